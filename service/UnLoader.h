@@ -1,0 +1,22 @@
+#pragma once
+// The UN Security Council consolidated list (XML CONSOLIDATED_LIST). Only the records of the
+// 1267 regime (UN_LIST_TYPE "Al-Qaida" or "Taliban") form the program's list "TALEB".
+
+#include "ListEntry.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kivo::service {
+
+struct UnList {
+    std::vector<ListEntry> entries;
+    std::string date;  // yyyy-mm-dd of dateGenerated
+};
+
+// Throws std::runtime_error when the text is not the consolidated list.
+UnList ParseUnConsolidated(std::string_view xml);
+UnList LoadUnFile(const std::string& path);
+
+}  // namespace kivo::service
