@@ -1,0 +1,99 @@
+// Normalisation, token similarity and name scoring: the rules a hit or a miss depends on.
+
+#include "JaroWinkler.h"
+#include "ListIndex.h"
+#include "NameScorer.h"
+#include "TextNormalise.h"
+
+#include <gtest/gtest.h>
+
+using namespace kivo::service;
+
+TEST(Normalise, KeepsOnlyWhatTheClientSends)
+{
+    const struct { const char* in; const char* client; const char* folded; } cases[] = {
+        {"d'Angelo-Rossi, Mario", "DANGELOROSSI MARIO", "D ANGELO ROSSI  MARIO"},
+        {"Nicolò", "NICOL", "NICOLO"},
+        {"  two  blanks ", "  TWO  BLANKS ", "  TWO  BLANKS "},
+        {"Straße ıſ", "STRAE IS", "STRASSE IS"},
+        {"Forces Démocratiques", "FORCES DMOCRATIQUES", "FORCES DEMOCRATIQUES"},
+        {"ŁÓDŹ Ørsted Æther", "D RSTED THER", "LODZ ORSTED AETHER"},
+        {"O’BRIEN", "OBRIEN", "O BRIEN"},
+        {"محمد", "", " "},  // one blank per code point
+        {"àèìòù", "", "AEIOU"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NormaliseLikeClient(c.in), c.client) << c.in;
+        EXPECT_EQ(JoinTokens(SplitTokens(FoldToAscii(c.in))), JoinTokens(SplitTokens(c.folded))) << c.in;
+    }
+}
+
+TEST(Normalise, MalformedUtf8NeverBreaksTheText)
+{
+    EXPECT_EQ(NormaliseLikeClient(std::string("AB\xC3") + "C"), "ABC");
+    EXPECT_EQ(NormaliseLikeClient(std::string("\xFF\xFEX\xE2\x82")), "X");
+    EXPECT_EQ(IdentifierKey("A-123 456/7"), "A1234567");
+}
+
+TEST(Similarity, JaroWinklerMatchesTheReferenceValues)
+{
+    // The classic values of the Winkler paper.
+    EXPECT_NEAR(JaroWinkler("MARTHA", "MARHTA"), 0.961, 0.001);
+    EXPECT_NEAR(JaroWinkler("DWAYNE", "DUANE"), 0.840, 0.001);
+    EXPECT_NEAR(JaroWinkler("DIXON", "DICKSONX"), 0.813, 0.001);
+    EXPECT_EQ(JaroWinkler("ABC", "XYZ"), 0.0);
+    EXPECT_EQ(JaroWinkler("SAME", "SAME"), 1.0);
+}
+
+TEST(Similarity, EditDistanceStopsAtTheLimit)
+{
+    EXPECT_EQ(BoundedEditDistance("KITTEN", "SITTING", 5), 3);
+    EXPECT_EQ(BoundedEditDistance("KITTEN", "SITTING", 2), 3);  // limit + 1
+    EXPECT_EQ(BoundedEditDistance("LADEN", "LADIN", 1), 1);
+    EXPECT_EQ(BoundedEditDistance("A", "ABCDEF", 2), 3);
+}
+
+TEST(Similarity, TokensPairOnlyWhenTheyCanBeTheSameName)
+{
+    const struct { const char* a; const char* b; bool pair; } cases[] = {
+        {"LADEN", "LADIN", true},        // transliteration, one letter
+        {"OSAMA", "USAMA", true},
+        {"MOHAMMED", "MUHAMMAD", true},  // two letters in a long name
+        {"ZAWAHIRI", "ZAWAHRI", true},   // typo: a letter left out
+        {"ROSSI", "ROSSINI", false},     // a different surname despite the common prefix
+        {"MARIO", "MARCO", true},        // the edit cap allows it; the name score decides
+        {"ALI", "ALE", false},           // short tokens must be equal
+        {"BIN", "BIN", true},
+        {"GIUSEPPE", "JOSEPH", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TokenSimilarity(c.a, c.b) > 0.0, c.pair) << c.a << " / " << c.b;
+}
+
+TEST(Scoring, MissingMiddleNamesCostLittleExtraSearchedNamesCostMuch)
+{
+    const auto tokens = [](const char* s) { return SplitTokens(s); };
+    const double reordered = ScoreNames(tokens("AYMAN ZAWAHIRI"), tokens("AL ZAWAHIRI DR AYMAN"));
+    const double exact = ScoreNames(tokens("AYMAN AL ZAWAHIRI"), tokens("AYMAN AL ZAWAHIRI"));
+    const double extraSearched = ScoreNames(tokens("MARIO ALI"), tokens("ALI"));
+    const double oneOfTwo = ScoreNames(tokens("MARIO ROSSI"), tokens("RICCIO MARIO"));
+    EXPECT_EQ(exact, 1.0);
+    EXPECT_GT(reordered, 0.95);
+    EXPECT_LT(extraSearched, 0.5);
+    EXPECT_LT(oneOfTwo, 0.6);
+    EXPECT_EQ(ScoreNames({}, tokens("ANY NAME")), 0.0);
+}
+
+TEST(Scoring, EachTokenPairsOnce)
+{
+    // "ALI ALI" must not score as if both searched tokens matched the one listed ALI.
+    EXPECT_LT(ScoreNames(SplitTokens("ALI ALI"), SplitTokens("ALI HASSAN")), 0.6);
+    EXPECT_EQ(ScoreNames(SplitTokens("BIN BIN"), SplitTokens("BIN BIN")), 1.0);
+}
+
+TEST(Scoring, SoundKeyGroupsTransliterations)
+{
+    EXPECT_EQ(SoundKey("MOHAMMED"), SoundKey("MUHAMMAD"));
+    EXPECT_EQ(SoundKey("OSAMA"), SoundKey("USAMA"));
+    EXPECT_EQ(SoundKey("QADHAFI"), SoundKey("GADDAFI"));
+    EXPECT_NE(SoundKey("ROSSI"), SoundKey("BIANCHI"));
+}
