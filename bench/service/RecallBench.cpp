@@ -1,0 +1,154 @@
+// Recall benchmark of the list search service.
+//
+//   kivo_recall_bench LISTS_DIR [--show-misses]
+//
+// Listed names typed in the ways screening users type them (one group per kind, generated from the
+// lists with a fixed seed) and names that are not listed go through the service's matcher and
+// through a plain Jaro-Winkler best-word baseline whose threshold gives it the service's
+// false-positive rate. Prints recall per kind, the false-positive rate and hits per query of both.
+
+#include "JaroWinklerBaseline.h"
+#include "ListFolder.h"
+#include "ListIndex.h"
+#include "RecallCases.h"
+#include "SoapEndpoint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+using namespace kivo;
+
+namespace {
+
+constexpr std::uint32_t kSeed = 20261212;
+constexpr std::size_t kPerKind = 270;
+constexpr std::size_t kNotListedCount = 400;
+
+struct Outcome {
+    bool found = false;  // the target entry, or for a name not listed: any entry
+    std::size_t hits = 0;
+};
+
+struct Tally {
+    std::size_t cases = 0;
+    std::size_t found[2] = {0, 0};  // service, baseline
+    std::size_t hits[2] = {0, 0};
+};
+
+std::vector<Outcome> RunService(const service::ListIndex& index, const std::vector<bench::RecallCase>& cases,
+                                bool showMisses)
+{
+    const service::EndpointSettings settings;  // the service's defaults
+    std::vector<Outcome> out;
+    for (const auto& c : cases) {
+        const auto hits = index.Search(c.query, settings.threshold, settings.maxHits);
+        Outcome o;
+        o.hits = hits.size();
+        o.found = c.target == bench::kNotListed
+                      ? !hits.empty()
+                      : std::any_of(hits.begin(), hits.end(), [&](const service::Hit& h) { return h.entry == c.target; });
+        const bool wrong = c.target == bench::kNotListed ? o.found : !o.found;
+        if (showMisses && wrong) {
+            const auto& entries = index.lists().entries;
+            std::printf("%s: \"%s\" -> %s\n", c.kind.c_str(), c.query.c_str(),
+                        c.target == bench::kNotListed ? entries[hits[0].entry].name.c_str()
+                                                      : ("missed " + entries[c.target].name).c_str());
+        }
+        out.push_back(o);
+    }
+    return out;
+}
+
+// The baseline's threshold: the lowest score at which no larger share of the names that are not
+// listed has a hit than the service's.
+float CalibratedThreshold(const std::vector<float>& notListedBest, double serviceFalsePositiveRate)
+{
+    std::vector<float> sorted = notListedBest;
+    std::sort(sorted.rbegin(), sorted.rend());
+    const auto allowed = static_cast<std::size_t>(std::floor(serviceFalsePositiveRate * sorted.size() + 1e-9));
+    if (allowed >= sorted.size()) return 0.0f;
+    return std::nextafter(sorted[allowed], 2.0f);
+}
+
+std::vector<Outcome> RunBaseline(const bench::JaroWinklerBaseline& baseline, const std::vector<bench::RecallCase>& cases,
+                                 double serviceFalsePositiveRate, float& threshold)
+{
+    std::vector<std::vector<float>> scores;
+    std::vector<float> notListedBest;
+    for (const auto& c : cases) {
+        scores.push_back(baseline.EntryScores(c.query));
+        if (c.target == bench::kNotListed) notListedBest.push_back(*std::max_element(scores.back().begin(), scores.back().end()));
+    }
+    threshold = CalibratedThreshold(notListedBest, serviceFalsePositiveRate);
+    std::vector<Outcome> out;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        Outcome o;
+        o.hits = static_cast<std::size_t>(std::count_if(scores[i].begin(), scores[i].end(), [&](float s) { return s >= threshold; }));
+        o.found = cases[i].target == bench::kNotListed ? o.hits > 0 : scores[i][cases[i].target] >= threshold;
+        out.push_back(o);
+    }
+    return out;
+}
+
+double Percent(std::size_t part, std::size_t whole) { return whole ? 100.0 * part / whole : 0.0; }
+
+void PrintRow(const char* label, const Tally& t)
+{
+    std::printf("%-18s %6zu %9.1f%% %9.1f%% %11.2f %11.2f\n", label, t.cases, Percent(t.found[0], t.cases),
+                Percent(t.found[1], t.cases), static_cast<double>(t.hits[0]) / std::max<std::size_t>(1, t.cases),
+                static_cast<double>(t.hits[1]) / std::max<std::size_t>(1, t.cases));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: kivo_recall_bench LISTS_DIR [--show-misses]\n");
+        return 2;
+    }
+    const bool showMisses = argc > 2 && std::string(argv[2]) == "--show-misses";
+    const service::ListIndex index(service::LoadListFolder({argv[1], service::SampleListsFolder(), {}}).lists);
+    const auto& entries = index.lists().entries;
+
+    std::mt19937 random(kSeed);
+    auto cases = bench::ListedVariants(entries, kPerKind, random);
+    const auto notListed = bench::NotListedNames(entries, kNotListedCount, random);
+    cases.insert(cases.end(), notListed.begin(), notListed.end());
+
+    const auto service = RunService(index, cases, showMisses);
+    std::size_t falsePositives = 0;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        if (cases[i].target == bench::kNotListed && service[i].found) ++falsePositives;
+    const double serviceRate = static_cast<double>(falsePositives) / notListed.size();
+    float threshold = 0.0f;
+    const auto baseline = RunBaseline(bench::JaroWinklerBaseline(entries), cases, serviceRate, threshold);
+
+    std::map<std::string, Tally> byKind;
+    Tally listed;
+    Tally notListedTally;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        Tally& t = cases[i].target == bench::kNotListed ? notListedTally : byKind[cases[i].kind];
+        for (Tally* each : {&t, cases[i].target == bench::kNotListed ? nullptr : &listed}) {
+            if (!each) continue;
+            ++each->cases;
+            each->found[0] += service[i].found;
+            each->found[1] += baseline[i].found;
+            each->hits[0] += service[i].hits;
+            each->hits[1] += baseline[i].hits;
+        }
+    }
+    std::printf("%zu entries; seed %u; %zu variant queries of listed names, %zu names not listed\n", entries.size(),
+                kSeed, listed.cases, notListedTally.cases);
+    std::printf("baseline: mean best-word Jaro-Winkler, threshold %.4f (the service's false-positive rate)\n", threshold);
+    std::printf("%-18s %6s %10s %10s %11s %11s\n", "kind", "cases", "service", "baseline", "hits/q svc", "hits/q base");
+    for (const auto& [kind, t] : byKind) PrintRow(kind.c_str(), t);
+    PrintRow("all listed", listed);
+    std::printf("%-18s %6zu %9.2f%% %9.2f%% %11.2f %11.2f   (share with any hit)\n", "not listed", notListedTally.cases,
+                Percent(notListedTally.found[0], notListedTally.cases), Percent(notListedTally.found[1], notListedTally.cases),
+                static_cast<double>(notListedTally.hits[0]) / notListedTally.cases,
+                static_cast<double>(notListedTally.hits[1]) / notListedTally.cases);
+    return 0;
+}
