@@ -1,0 +1,227 @@
+// The life of the documents of one operator run: begun after the save dialogs, fed once per
+// record, finished (or dropped) at the end. Each PDF is written under a temporary name and renamed
+// only when complete.
+#include "massa/MassDocumentsState.h"
+
+#include "platform/DesktopOpen.h"
+#include "platform/KivoError.h"
+
+#include <QFile>
+#include <QStringList>
+#include <cstdio>
+
+namespace {
+
+const QString kSource = QStringLiteral("MassDocuments");
+
+QString WriterFailure(const PendingPdf& pdf)
+{
+    return QStringLiteral("PDF ") + pdf.target + QStringLiteral(": ") +
+           QString::fromStdString(pdf.writer->ErrDescription()) + QStringLiteral(" (") +
+           QString::fromStdString(pdf.writer->ErrSource()) + u')';
+}
+
+// A writer error met while drawing a record: reported once, then the document is left alone.
+void NoteWriterFailure(PendingPdf& pdf, QStringList& failures)
+{
+    if (pdf.writer == nullptr || pdf.failed || pdf.writer->ErrNumber() == 0)
+        return;
+    pdf.failed = true;
+    failures << WriterFailure(pdf);
+}
+
+void DiscardPending(PendingPdf& pdf)
+{
+    if (pdf.writer != nullptr)
+        pdf.writer->Abort();
+    pdf.writer.reset();
+    if (!pdf.temporary.isEmpty())
+        QFile::remove(pdf.temporary);
+}
+
+// Ends the file and gives it its final name; a document with a writer error is removed instead.
+void CompletePending(PendingPdf& pdf, bool openWhenDone, QStringList& failures)
+{
+    if (pdf.writer == nullptr)
+        return;
+    if (!pdf.failed)
+        pdf.writer->EndDoc();
+    if (pdf.failed || pdf.writer->ErrNumber() != 0) {
+        failures << (pdf.failed ? QStringLiteral("PDF ") + pdf.target + QStringLiteral(" non salvato: errore di scrittura")
+                                : WriterFailure(pdf));
+        DiscardPending(pdf);
+        return;
+    }
+    pdf.writer.reset();
+    // rename() replaces an older file of that name in one step.
+    if (std::rename(QFile::encodeName(pdf.temporary).constData(), QFile::encodeName(pdf.target).constData()) != 0) {
+        failures << QStringLiteral("PDF ") + pdf.target + QStringLiteral(": impossibile rinominare ") + pdf.temporary;
+        QFile::remove(pdf.temporary);
+        return;
+    }
+    pdf.temporary.clear();
+    pdf.finished = pdf.target;
+    if (openWhenDone)
+        DesktopOpen(pdf.finished);
+}
+
+void ThrowFailures(const QStringList& failures)
+{
+    if (!failures.isEmpty())
+        throw KivoError(ErrorNumber::Report, failures.join(QStringLiteral("; ")), kSource);
+}
+
+}  // namespace
+
+void BeginPendingPdf(PendingPdf& pdf, const QString& target)
+{
+    DiscardPending(pdf);
+    pdf = PendingPdf{};
+    pdf.target = target;
+    pdf.temporary = target + QStringLiteral(".part");
+    pdf.writer = std::make_unique<PdfWriter>();
+    pdf.writer->SetScale(3, 1);
+    pdf.writer->SetPaperSize(1, 0, 0);
+    pdf.writer->BeginDoc(QFile::encodeName(pdf.temporary).toStdString());
+    if (pdf.writer->ErrNumber() != 0) {
+        const QString failure = WriterFailure(pdf);
+        DiscardPending(pdf);
+        throw KivoError(ErrorNumber::PathNotFound, failure, kSource, ErrorKind::AccessDenied);
+    }
+}
+
+void PlaceTemplate(PdfWriter& writer, const std::string& templatePath)
+{
+    writer.BeginPage();
+    writer.BeginSpace(writer.GetPageWidth(false), 0, 1, 1, 270);
+    writer.ImportPage(templatePath, 1, 0, 0, 0, 0);
+    writer.EndSpace();
+}
+
+QString MassDocumentState::OperatorLine() const
+{
+    return op.businessName.trimmed() + QStringLiteral(" - ") + op.locality.trimmed() + QStringLiteral(" (") +
+           op.province + QStringLiteral(")") + QStringLiteral(" -  P.IVA: ") + op.vatNumber;
+}
+
+std::string MassDocumentState::TemplatePath(const char* name) const
+{
+    return QFile::encodeName(ctx.programPath(QStringLiteral("stampe/") + QLatin1String(name))).toStdString();
+}
+
+MassDocuments::MassDocuments(AppContext& ctx, MassOperator op, MassDocumentOptions options, int recordCount)
+    : d_(std::make_unique<MassDocumentState>(ctx, std::move(op), std::move(options), recordCount))
+{
+}
+
+MassDocuments::~MassDocuments()
+{
+    Drop();
+}
+
+QString MassDocuments::ProposedSheetsName() const
+{
+    return ProposedDocumentName(d_->op.fileNameBase, d_->options.verificationDate, MassDocumentKind::Sheets);
+}
+
+QString MassDocuments::ProposedSummaryName() const
+{
+    return ProposedDocumentName(d_->op.fileNameBase, d_->options.verificationDate, MassDocumentKind::Summary);
+}
+
+void MassDocuments::BeginSheets(const QString& path)
+{
+    d_->DocPdfSchedeNP = 0;
+    BeginPendingPdf(d_->sheets, path);
+}
+
+void MassDocuments::BeginSummary(const QString& path)
+{
+    const int perPage = SummaryLayoutFor(d_->options.namesPerPage).namesPerPage;
+    d_->PosR = 0;
+    d_->TotR = 0;
+    d_->RNP = 1;
+    // The title page plus one detail page per started group of names.
+    d_->RTotPag = d_->recordCount / perPage + 1 + (d_->recordCount % perPage != 0 ? 1 : 0);
+    BeginPendingPdf(d_->summary, path);
+    d_->PrimoRiep = true;
+    DrawSummaryTitle(*d_);
+}
+
+void MassDocuments::RecordDocuments(const MassRecord& record)
+{
+    QStringList failures;
+    if (d_->options.attachments) {
+        try {
+            PrintAttachment(*d_, AttachmentPath(record), record);
+        } catch (const KivoError& error) {
+            failures << error.description;
+        }
+    }
+    if (d_->sheets.open()) {
+        try {
+            DrawSheet(*d_, record);
+        } catch (const KivoError& error) {
+            failures << error.description;
+        }
+        NoteWriterFailure(d_->sheets, failures);
+    }
+    if (d_->summary.open()) {
+        DrawSummaryLine(*d_, record);
+        NoteWriterFailure(d_->summary, failures);
+    }
+    ThrowFailures(failures);
+}
+
+QString MassDocuments::AttachmentPath(const MassRecord& record) const
+{
+    return AttachmentPathOf(*d_, record);
+}
+
+void MassDocuments::EndSheets()
+{
+    QStringList failures;
+    CompletePending(d_->sheets, d_->options.openWhenDone, failures);
+    ThrowFailures(failures);
+}
+
+void MassDocuments::FinishSummary(int foundCount)
+{
+    QStringList failures;
+    if (d_->summary.open())
+        DrawSummaryOutcome(*d_, foundCount);
+    CompletePending(d_->summary, d_->options.openWhenDone, failures);
+    ThrowFailures(failures);
+}
+
+void MassDocuments::Finish(int foundCount)
+{
+    QStringList failures;
+    try {
+        EndSheets();
+    } catch (const KivoError& error) {
+        failures << error.description;
+    }
+    try {
+        FinishSummary(foundCount);
+    } catch (const KivoError& error) {
+        failures << error.description;
+    }
+    ThrowFailures(failures);
+}
+
+void MassDocuments::Drop()
+{
+    DiscardPending(d_->sheets);
+    DiscardPending(d_->summary);
+}
+
+QString MassDocuments::sheetsPath() const
+{
+    return d_->sheets.finished;
+}
+
+QString MassDocuments::summaryPath() const
+{
+    return d_->summary.finished;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// What the mass verification documents keep during one operator run; shared by the files that
+// draw the sheets, the summary and the attachments.
+
+#include "massa/MassDocuments.h"
+#include "pdf/PdfWriter.h"
+
+#include <QString>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// One PDF written under a temporary name beside its target until it is complete.
+struct PendingPdf {
+    std::unique_ptr<PdfWriter> writer;  // null when the document is not being written
+    QString target;                     // the name the user chose
+    QString temporary;                  // target + ".part"
+    QString finished;                   // target, once renamed
+    bool failed = false;                // a writer error was reported; later records skip it
+
+    bool open() const { return writer != nullptr && !failed; }
+};
+
+// One summary layout: names per page and where the lines go (centimetres).
+struct SummaryLayout {
+    int namesPerPage;
+    int linesPerColumn;
+    double lineStep;
+    double columnWidth;
+    float fontSize;
+    double nameX;
+    double outcomeX;
+    double firstLineY;
+    std::vector<std::pair<float, float>> headings;  // x of "Nome Cercato" and of "Esito", per column
+};
+const SummaryLayout& SummaryLayoutFor(int namesPerPage);
+
+struct MassDocumentState {
+    AppContext& ctx;
+    MassOperator op;
+    MassDocumentOptions options;
+    int recordCount = 0;
+
+    PendingPdf sheets;
+    PendingPdf summary;
+
+    int DocPdfSchedeNP = 0;
+    int RNP = 0;
+    int RTotPag = 0;
+    double PosR = 0;
+    double PosC = 0;
+    int NumR = 0;
+    int TotR = 0;
+    bool PrimoRiep = false;
+
+    MassDocumentState(AppContext& context, MassOperator oper, MassDocumentOptions opts, int count)
+        : ctx(context), op(std::move(oper)), options(std::move(opts)), recordCount(count) {}
+
+    QString OperatorLine() const;
+    std::string TemplatePath(const char* name) const;
+    std::string DateText() const { return options.verificationDate.toStdString(); }
+};
+
+// Begins a page on page 1 of a portrait template turned to fill the landscape page.
+void PlaceTemplate(PdfWriter& writer, const std::string& templatePath);
+// Opens a document for writing: centimetres, A4 landscape, under the temporary name.
+void BeginPendingPdf(PendingPdf& pdf, const QString& target);
+
+// Drawing of each document (MassSheets.cpp, MassSummary.cpp, MassAttachment.cpp).
+void DrawSheet(MassDocumentState& s, const MassRecord& record);
+void DrawSummaryTitle(MassDocumentState& s);
+void DrawSummaryLine(MassDocumentState& s, const MassRecord& record);
+void DrawSummaryOutcome(MassDocumentState& s, int foundCount);
+void PrintAttachment(const MassDocumentState& s, const QString& path, const MassRecord& record);
+QString AttachmentPathOf(const MassDocumentState& s, const MassRecord& record);

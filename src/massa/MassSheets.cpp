@@ -1,0 +1,72 @@
+// The sheets document: one page per record on the template of its outcome.
+#include "massa/MassDocumentsState.h"
+
+#include "data/SqlText.h"
+
+#include <QSqlQuery>
+#include <exception>
+
+namespace {
+
+// Hits are listed from y 6.0 in steps of 0.3 while they stay above the list dates' box.
+constexpr int kHitsPerSheet = 34;
+constexpr float kFirstHitY = 5.7f;
+constexpr float kHitStep = 0.3f;
+
+std::string Utf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+void DrawHits(PdfWriter& writer, const AppContext& ctx)
+{
+    QSqlQuery hits = ctx.app.Connection.select(QStringLiteral("SELECT * FROM INDICE WHERE IDRIC= ") +
+                                               SqlQuote(ctx.search.RunId) + QStringLiteral(" ORDER BY NOME"));
+    for (int row = 1; row <= kHitsPerSheet && hits.next(); ++row) {
+        const float y = kFirstHitY + kHitStep * static_cast<float>(row);
+        writer.SetFont("Times", 10, 0, 0);
+        writer.DrawText(1.0f, y, Utf8(hits.value(QStringLiteral("Db")).toString()), 1);
+        writer.DrawText(5.1f, y, Utf8(hits.value(QStringLiteral("Nome")).toString()), 1);
+        writer.DrawText(26.2f, y, Utf8(hits.value(QStringLiteral("DBID")).toString()), 1);
+    }
+}
+
+void DrawListDates(PdfWriter& writer, const SearchRun& search)
+{
+    // The two templates keep the dates' box in different places and sizes.
+    const bool found = search.Found;
+    writer.SetFont("Tahoma", found ? 7 : 10, 0, 0);
+    const float x = found ? 26.0f : 26.3f;
+    const float ys[3] = {found ? 17.9f : 17.1f, found ? 18.3f : 17.5f, found ? 18.7f : 18.0f};
+    writer.DrawText(x, ys[0], Utf8(search.ListDateUE), 1);
+    writer.DrawText(x, ys[1], Utf8(search.ListDateUSA), 1);
+    writer.DrawText(x, ys[2], Utf8(search.ListDateTALEB), 1);
+}
+
+}  // namespace
+
+void DrawSheet(MassDocumentState& s, const MassRecord& record)
+{
+    PdfWriter& writer = *s.sheets.writer;
+    const bool found = s.ctx.search.Found;
+    ++s.DocPdfSchedeNP;
+    PlaceTemplate(writer, s.TemplatePath(found ? "SchedaSI.pdf" : "SchedaNO.pdf"));
+    writer.SetFont("Times", 14, 1, 0);
+    writer.DrawText(3.5f, 2.5f, Utf8(s.OperatorLine()), 1);
+    writer.DrawText(6.0f, 3.6f, Utf8(record.name), 1);
+    writer.DrawText(15.5f, 20.0f, std::to_string(s.DocPdfSchedeNP) + "/" + std::to_string(s.recordCount), 1);
+    writer.DrawText(5.0f, 20.0f, s.DateText(), 1);
+    // A failed read of the hits still ends the page, so the document stays whole.
+    std::exception_ptr failure;
+    if (found) {
+        try {
+            DrawHits(writer, s.ctx);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    DrawListDates(writer, s.ctx.search);
+    writer.EndPage();
+    if (failure)
+        std::rethrow_exception(failure);
+}
