@@ -46,6 +46,10 @@ kivo_start_postgres() {
   if [ "$("${as_postgres[@]}" -c "SELECT 1 FROM pg_roles WHERE rolname = 'kivo'")" != 1 ]; then
     "${as_postgres[@]}" -c "CREATE ROLE kivo LOGIN PASSWORD 'kivo'"
   fi
+  # The sibling fixtures of the tests give each run a role (and schema) of its own.
+  if [ "$("${as_postgres[@]}" -c "SELECT rolcreaterole FROM pg_roles WHERE rolname = 'kivo'")" != t ]; then
+    "${as_postgres[@]}" -c "ALTER ROLE kivo CREATEROLE"
+  fi
   if [ "$("${as_postgres[@]}" -c "SELECT 1 FROM pg_database WHERE datname = 'kivo'")" != 1 ]; then
     "${as_postgres[@]}" -c "CREATE DATABASE kivo OWNER kivo ENCODING 'UTF8' TEMPLATE template0"
   fi
