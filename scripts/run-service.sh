@@ -30,11 +30,10 @@ kivo_start_service() {
   fi
 
   local args=(--address "$address" --port "$port")
-  lists="$root/../shared/data/lists"
-  if [ -d "$lists" ]; then
+  if lists="$(bash "$root/scripts/published-lists.sh" "$build" 2>/dev/null)"; then
     # The OFAC files carry no date; the snapshot there is of July 2021.
-    args+=(--lists "$(cd "$lists" && pwd)" --date-usa 2021-07-01)
-    echo "run-service: published lists from $(cd "$lists" && pwd)"
+    args+=(--lists "$lists" --date-usa 2021-07-01)
+    echo "run-service: published lists and the EU sample, from $lists"
   else
     echo "run-service: shipped sample lists"
   fi

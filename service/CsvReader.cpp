@@ -4,6 +4,7 @@
 #include "TextNormalise.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace kivo::service {
 
@@ -77,22 +78,31 @@ std::vector<CsvRow> ParseOfacCsv(std::string_view text)
         if (RowHasContent(row)) rows.push_back(std::move(row));
         row.clear();
     };
+    std::size_t line = 1;
+    std::size_t quoteLine = 0;  // where the open quoted text began, for the error
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
+        if (c == '\n') ++line;
         if (inQuotes) {
             if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') { field += '"'; ++i; }
             else if (c == '"') inQuotes = false;
             else {
                 // The text up to the next quote in one piece: most of the file is quoted text.
                 const std::size_t quote = std::min(text.find('"', i), text.size());
-                field.append(text.substr(i, quote - i));
+                const std::string_view piece = text.substr(i, quote - i);
+                line += static_cast<std::size_t>(std::count(piece.begin() + 1, piece.end(), '\n'));
+                field.append(piece);
                 i = quote - 1;
             }
             continue;
         }
         switch (c) {
         case '"':
-            if (field.find_first_not_of(" \t") == std::string::npos) { field.clear(); quoted = inQuotes = true; }
+            if (field.find_first_not_of(" \t") == std::string::npos) {
+                field.clear();
+                quoted = inQuotes = true;
+                quoteLine = line;
+            }
             else field += c;
             break;
         case ',': endField(); break;
@@ -102,6 +112,8 @@ std::vector<CsvRow> ParseOfacCsv(std::string_view text)
         default: field += c;
         }
     }
+    // A file cut inside a quoted text must not pass for a shorter list.
+    if (inQuotes) throw std::runtime_error("quoted text opened on line " + std::to_string(quoteLine) + " is never closed");
     if (!field.empty() || !row.empty()) endRow();
     return rows;
 }

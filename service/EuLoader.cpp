@@ -118,6 +118,9 @@ DatedList ParseEuExport(std::string_view xml)
         ListEntry e = ReadEntity(entity);
         if (!e.id.empty() && !e.name.empty()) out.entries.push_back(std::move(e));
     }
+    // A well-formed file without entries is not a list to screen against.
+    if (out.entries.empty()) throw std::runtime_error("the EU file holds no sanctionEntity with a name");
+    if (out.date.size() != 10) throw std::runtime_error("the EU file has no generationDate");
     return out;
 }
 

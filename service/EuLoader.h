@@ -10,7 +10,7 @@
 
 namespace kivo::service {
 
-// Throws std::runtime_error when the text is not such a file.
+// Throws std::runtime_error when the text is not such a file, has no date or no named entity.
 DatedList ParseEuExport(std::string_view xml);
 DatedList LoadEuFile(const std::string& path);
 

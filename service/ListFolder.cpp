@@ -17,14 +17,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The first *.xml of a folder in name order ("" when none).
-std::string FirstXmlFile(const fs::path& folder)
+// The one *.xml of a list folder; two would leave it to chance which list is served.
+std::string OnlyXmlFile(const fs::path& folder)
 {
+    if (!fs::is_directory(folder)) throw std::runtime_error("list folder " + folder.string() + " is missing");
     std::vector<fs::path> found;
     for (const auto& item : fs::directory_iterator(folder))
         if (item.is_regular_file() && item.path().extension() == ".xml") found.push_back(item.path());
-    std::sort(found.begin(), found.end());
-    return found.empty() ? std::string() : found.front().string();
+    if (found.empty()) throw std::runtime_error("no .xml file in " + folder.string());
+    if (found.size() > 1) throw std::runtime_error("more than one .xml file in " + folder.string());
+    return found.front().string();
 }
 
 std::string ModificationDay(const fs::path& file)
@@ -38,67 +40,68 @@ std::string ModificationDay(const fs::path& file)
     return text;
 }
 
-std::string OfacDate(const fs::path& folder)
+// The OFAC date and where it came from, when no option gives it.
+std::pair<std::string, std::string> OfacDate(const fs::path& folder)
 {
     const fs::path dateFile = folder / "DATE";
     if (fs::exists(dateFile)) {
         const std::string line = Trim(ReadWholeFile(dateFile.string()));
-        if (!line.empty()) return line.substr(0, 10);
+        if (!line.empty()) return {line.substr(0, 10), "ofac/DATE"};
     }
-    return ModificationDay(folder / "sdn.csv");
+    return {ModificationDay(folder / "sdn.csv"), "modification day of sdn.csv: no ofac/DATE, no --date-usa"};
 }
 
-void Append(ListSet& set, std::vector<ListEntry>&& entries)
+std::string DateOption(const std::string& list)
 {
-    set.entries.reserve(set.entries.size() + entries.size());
-    for (auto& e : entries) set.entries.push_back(std::move(e));
+    std::string lower;
+    for (char c : list) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return "--date-" + lower;
 }
 
-std::string CountNote(const std::string& list, const std::vector<ListEntry>& entries, const std::string& from)
+ListSource SourceOf(const std::string& list, const DatedList& loaded, const std::string& from, const std::string& dateFrom)
 {
-    std::size_t aliases = 0;
-    for (const auto& e : entries) aliases += e.aliases.size();
-    return list + ": " + std::to_string(entries.size()) + " entries, " + std::to_string(aliases) + " aliases from " + from;
+    ListSource s{list, from, loaded.entries.size(), 0, loaded.date, dateFrom};
+    for (const auto& e : loaded.entries) s.aliases += e.aliases.size();
+    return s;
 }
 
 }  // namespace
 
-namespace {
-
-// The folder that holds this list's file: the main one, else the fallback ("" when neither).
-fs::path FolderWith(const ListFolderOptions& options, const char* sub, bool (*has)(const fs::path&))
+ListFiles ListFilesIn(const std::string& folder)
 {
-    for (const std::string& root : {options.folder, options.fallbackFolder})
-        if (!root.empty() && has(fs::path(root) / sub)) return fs::path(root) / sub;
-    return {};
+    if (!fs::is_directory(folder)) throw std::runtime_error("list folder not found: " + folder);
+    const fs::path root(folder);
+    if (!fs::is_directory(root / "ofac")) throw std::runtime_error("list folder " + (root / "ofac").string() + " is missing");
+    return {(root / "ofac").string(), OnlyXmlFile(root / "un"), OnlyXmlFile(root / "eu")};
 }
 
-bool HasOfac(const fs::path& folder) { return fs::exists(folder / "sdn.csv"); }
-bool HasXml(const fs::path& folder) { return fs::is_directory(folder) && !FirstXmlFile(folder).empty(); }
-
-}  // namespace
-
-LoadedLists LoadListFolder(const ListFolderOptions& options)
+LoadedLists LoadLists(const ListFiles& files, const std::map<std::string, std::string>& dates)
 {
-    if (!fs::is_directory(options.folder)) throw std::runtime_error("list folder not found: " + options.folder);
     LoadedLists out;
-    ListSet& set = out.lists;
-
-    const auto add = [&](const std::string& list, DatedList&& loaded, const std::string& from) {
-        out.notes.push_back(CountNote(list, loaded.entries, from));
-        set.dates[list] = loaded.date;
-        Append(set, std::move(loaded.entries));
+    const auto add = [&](const std::string& list, DatedList&& loaded, const std::string& from, std::string dateFrom) {
+        if (const auto given = dates.find(list); given != dates.end()) {
+            loaded.date = given->second;
+            dateFrom = DateOption(list);
+        }
+        out.sources.push_back(SourceOf(list, loaded, from, dateFrom));
+        out.lists.dates[list] = loaded.date;
+        out.lists.entries.reserve(out.lists.entries.size() + loaded.entries.size());
+        std::move(loaded.entries.begin(), loaded.entries.end(), std::back_inserter(out.lists.entries));
     };
-    if (const fs::path ofac = FolderWith(options, "ofac", HasOfac); !ofac.empty())
-        add("USA", {LoadOfacFolder(ofac.string()), OfacDate(ofac)}, ofac.string());
-    if (const fs::path un = FolderWith(options, "un", HasXml); !un.empty())
-        add("TALEB", LoadUnFile(FirstXmlFile(un)), FirstXmlFile(un));
-    if (const fs::path eu = FolderWith(options, "eu", HasXml); !eu.empty())
-        add("UE", LoadEuFile(FirstXmlFile(eu)), FirstXmlFile(eu));
-    if (set.dates.empty()) throw std::runtime_error("no list found in " + options.folder);
-    for (const auto& [list, date] : options.dates)
-        if (set.dates.count(list)) set.dates[list] = date;
+    std::vector<ListEntry> ofac = LoadOfacFolder(files.ofacFolder);
+    const auto [ofacDate, ofacDateFrom] = OfacDate(files.ofacFolder);
+    add("USA", {std::move(ofac), ofacDate}, files.ofacFolder, ofacDateFrom);
+    add("TALEB", LoadUnFile(files.unFile), files.unFile, "dateGenerated");
+    add("UE", LoadEuFile(files.euFile), files.euFile, "generationDate");
     return out;
+}
+
+LoadedLists LoadListFolder(const ListFolderOptions& options) { return LoadLists(ListFilesIn(options.folder), options.dates); }
+
+std::string DescribeSource(const ListSource& s)
+{
+    return s.list + ": " + std::to_string(s.entries) + " entries, " + std::to_string(s.aliases) + " aliases, list of " +
+           s.date + " (" + s.dateFrom + "), from " + s.from;
 }
 
 std::string SampleListsFolder()

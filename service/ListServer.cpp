@@ -53,10 +53,23 @@ std::string StatusReason(int status)
     }
 }
 
+// What the page says is served: each list's counts, date and file.
+std::vector<std::string> ServedListLines(const ServedLists& lists)
+{
+    std::vector<std::string> lines;
+    for (const ListSource& source : lists.sources) lines.push_back(DescribeSource(source));
+    return lines;
+}
+
 }  // namespace
 
 ListServer::ListServer(ServiceOptions options, std::shared_ptr<const ListIndex> index, std::ostream& log)
-    : options_(std::move(options)), http_(std::make_unique<httplib::Server>()), index_(std::move(index)), log_(log)
+    : ListServer(std::move(options), std::make_shared<const ServedLists>(ServedLists{std::move(index), {}, {}}), log)
+{
+}
+
+ListServer::ListServer(ServiceOptions options, std::shared_ptr<const ServedLists> lists, std::ostream& log)
+    : options_(std::move(options)), http_(std::make_unique<httplib::Server>()), lists_(std::move(lists)), log_(log)
 {
     const std::size_t workers = options_.workers;
     http_->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
@@ -85,16 +98,21 @@ void ListServer::Run() { http_->listen_after_bind(); }
 
 void ListServer::Stop() { http_->stop(); }
 
-void ListServer::ReplaceIndex(std::shared_ptr<const ListIndex> index)
+void ListServer::ReplaceLists(std::shared_ptr<const ServedLists> lists)
 {
-    std::lock_guard lock(indexMutex_);
-    index_ = std::move(index);
+    std::lock_guard lock(listsMutex_);
+    lists_ = std::move(lists);
 }
 
-std::shared_ptr<const ListIndex> ListServer::CurrentIndex() const
+void ListServer::ReplaceIndex(std::shared_ptr<const ListIndex> index)
 {
-    std::lock_guard lock(indexMutex_);
-    return index_;
+    ReplaceLists(std::make_shared<const ServedLists>(ServedLists{std::move(index), {}, {}}));
+}
+
+std::shared_ptr<const ServedLists> ListServer::CurrentLists() const
+{
+    std::lock_guard lock(listsMutex_);
+    return lists_;
 }
 
 void ListServer::Log(const std::string& line)
@@ -113,8 +131,8 @@ void ListServer::InstallHandlers()
 {
     http_->Post(kServicePath, [this](const httplib::Request& req, httplib::Response& res) {
         const auto started = std::chrono::steady_clock::now();
-        const auto index = CurrentIndex();
-        const EndpointAnswer answer = AnswerSoapRequest(req.body, *index, options_.endpoint);
+        const auto lists = CurrentLists();
+        const EndpointAnswer answer = AnswerSoapRequest(req.body, *lists->index, options_.endpoint);
         res.status = answer.httpStatus;
         res.set_content(answer.body, kSoapContentType);
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
@@ -128,7 +146,7 @@ void ListServer::InstallHandlers()
         const std::string host = req.get_header_value("Host");
         const std::string url = host.empty() ? EndpointUrl() : "http://" + host + kServicePath;
         if (AsksForWsdl(req)) res.set_content(ServiceWsdl(url, options_.endpoint.serviceNamespace), "text/xml; charset=utf-8");
-        else res.set_content(ServiceHomePage(url), "text/html; charset=utf-8");
+        else res.set_content(ServiceHomePage(url, ServedListLines(*CurrentLists())), "text/html; charset=utf-8");
     };
     http_->Get(kServicePath, page);
     http_->Get("/", page);

@@ -3,7 +3,7 @@
 // short HTML page. Requests run on a bounded pool of workers; the lists can be replaced while
 // requests are being served (each request keeps the lists it started with).
 
-#include "ListIndex.h"
+#include "ServedLists.h"
 #include "ServiceOptions.h"
 
 #include <memory>
@@ -19,6 +19,7 @@ inline constexpr const char* kServicePath = "/ask_kivo.asmx";
 
 class ListServer {
 public:
+    ListServer(ServiceOptions options, std::shared_ptr<const ServedLists> lists, std::ostream& log);
     ListServer(ServiceOptions options, std::shared_ptr<const ListIndex> index, std::ostream& log);
     ~ListServer();
     ListServer(const ListServer&) = delete;
@@ -32,8 +33,10 @@ public:
     void Run();
     void Stop();
 
+    // Requests in progress keep the lists they started with.
+    void ReplaceLists(std::shared_ptr<const ServedLists> lists);
     void ReplaceIndex(std::shared_ptr<const ListIndex> index);
-    std::shared_ptr<const ListIndex> CurrentIndex() const;
+    std::shared_ptr<const ServedLists> CurrentLists() const;
 
     // One line on the log, whole, with the time in front.
     void Log(const std::string& line);
@@ -44,8 +47,8 @@ private:
 
     ServiceOptions options_;
     std::unique_ptr<httplib::Server> http_;
-    mutable std::mutex indexMutex_;
-    std::shared_ptr<const ListIndex> index_;
+    mutable std::mutex listsMutex_;
+    std::shared_ptr<const ServedLists> lists_;
     std::mutex logMutex_;
     std::ostream& log_;
     int boundPort_ = -1;

@@ -3,9 +3,11 @@
 #include "CsvReader.h"
 #include "StringUtil.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <filesystem>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace kivo::service {
@@ -14,8 +16,47 @@ namespace {
 
 enum SdnColumn { kEntNum, kName, kType, kProgram, kTitle, kCallSign, kVesselType, kTonnage, kGrt,
                  kVesselFlag, kVesselOwner, kRemarks, kSdnColumns };
+// alt.csv: ent_num, alt_num, alt_type, alt_name, remarks; add.csv: ent_num, add_num, address,
+// city/state/postal code, country, remarks.
+constexpr std::size_t kAltColumns = 5;
+constexpr std::size_t kAddColumns = 6;
 
 std::string Field(const CsvRow& row, std::size_t column) { return column < row.size() ? row[column] : std::string(); }
+
+bool IsEntryNumber(const std::string& field)
+{
+    return !field.empty() && std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The rows of one file, each checked to be a record of it: a file cut short or overwritten ends in
+// a row with other fields, and must not pass for a shorter list.
+std::vector<CsvRow> ReadOfacRecords(std::string_view text, const std::string& file, std::size_t columns)
+{
+    std::vector<CsvRow> rows;
+    try {
+        rows = ParseOfacCsv(text);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(file + ": " + e.what());
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].size() != columns || !IsEntryNumber(rows[i][0]))
+            throw std::runtime_error(file + ": record " + std::to_string(i + 1) + " is not a record of this file (" +
+                                     std::to_string(rows[i].size()) + " fields, " + std::to_string(columns) +
+                                     " expected, starting with an entry number)");
+    return rows;
+}
+
+// Aliases and addresses of entries that sdn.csv does not hold mean that sdn.csv was cut short. A
+// few strays are tolerated, as published files have carried them.
+void RefuseOrphans(const std::vector<CsvRow>& rows, const std::unordered_map<std::string, std::size_t>& byId,
+                   const std::string& file)
+{
+    const auto orphans = static_cast<std::size_t>(
+        std::count_if(rows.begin(), rows.end(), [&](const CsvRow& row) { return !byId.count(row[0]); }));
+    if (orphans > 5 + rows.size() / 100)
+        throw std::runtime_error(file + ": " + std::to_string(orphans) + " of " + std::to_string(rows.size()) +
+                                 " records belong to no entry of sdn.csv (sdn.csv incomplete?)");
+}
 
 std::string KindOf(const std::string& sdnType)
 {
@@ -151,12 +192,13 @@ void ApplyOfacRemark(std::string item, ListEntry& entry)
 
 std::vector<ListEntry> ParseOfac(std::string_view sdnCsv, std::string_view altCsv, std::string_view addCsv)
 {
-    const std::vector<CsvRow> rows = ParseOfacCsv(sdnCsv);
+    const std::vector<CsvRow> rows = ReadOfacRecords(sdnCsv, "sdn.csv", kSdnColumns);
+    if (rows.empty()) throw std::runtime_error("sdn.csv holds no entry");
     std::vector<ListEntry> entries;
     entries.reserve(rows.size());
     std::unordered_map<std::string, std::size_t> byId;
     for (const CsvRow& row : rows) {
-        if (row.size() < 2 || Field(row, kEntNum).empty() || Field(row, kName).empty()) continue;
+        if (Field(row, kName).empty()) continue;
         ListEntry e;
         e.list = "USA";
         e.id = Field(row, kEntNum);
@@ -169,16 +211,20 @@ std::vector<ListEntry> ParseOfac(std::string_view sdnCsv, std::string_view altCs
         byId.emplace(e.id, entries.size());
         entries.push_back(std::move(e));
     }
-    for (const CsvRow& row : ParseOfacCsv(altCsv)) {
+    const auto entryOf = [&](const CsvRow& row) -> ListEntry* {
         const auto it = byId.find(Field(row, 0));
-        if (it == byId.end() || Field(row, 3).empty()) continue;
-        entries[it->second].aliases.push_back({Field(row, 3), Field(row, 2)});
-    }
-    for (const CsvRow& row : ParseOfacCsv(addCsv)) {
-        const auto it = byId.find(Field(row, 0));
-        if (it == byId.end()) continue;
+        return it == byId.end() ? nullptr : &entries[it->second];
+    };
+    const std::vector<CsvRow> aliasRows = ReadOfacRecords(altCsv, "alt.csv", kAltColumns);
+    RefuseOrphans(aliasRows, byId, "alt.csv");
+    for (const CsvRow& row : aliasRows)
+        if (ListEntry* e = entryOf(row); e && !Field(row, 3).empty()) e->aliases.push_back({Field(row, 3), Field(row, 2)});
+    const std::vector<CsvRow> addressRows = ReadOfacRecords(addCsv, "add.csv", kAddColumns);
+    RefuseOrphans(addressRows, byId, "add.csv");
+    for (const CsvRow& row : addressRows) {
+        ListEntry* e = entryOf(row);
         const std::string address = JoinNonEmpty({Field(row, 2), Field(row, 3), Field(row, 4), Field(row, 5)});
-        if (!address.empty()) entries[it->second].addresses.push_back(address);
+        if (e && !address.empty()) e->addresses.push_back(address);
     }
     return entries;
 }
@@ -186,12 +232,14 @@ std::vector<ListEntry> ParseOfac(std::string_view sdnCsv, std::string_view altCs
 std::vector<ListEntry> LoadOfacFolder(const std::string& folder)
 {
     namespace fs = std::filesystem;
-    const auto optional = [&](const char* name) {
+    // The three files are one publication: without alt.csv every alias would silently go.
+    const auto read = [&](const char* name) {
         const fs::path p = fs::path(folder) / name;
-        return fs::exists(p) ? ReadWholeFile(p.string()) : std::string();
+        if (!fs::exists(p)) throw std::runtime_error(p.string() + " is missing (the list is sdn.csv, alt.csv and add.csv)");
+        return ReadWholeFile(p.string());
     };
-    const std::string sdn = ReadWholeFile((fs::path(folder) / "sdn.csv").string());
-    return ParseOfac(sdn, optional("alt.csv"), optional("add.csv"));
+    const std::string sdn = read("sdn.csv");
+    return ParseOfac(sdn, read("alt.csv"), read("add.csv"));
 }
 
 }  // namespace kivo::service

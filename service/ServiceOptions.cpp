@@ -42,10 +42,10 @@ ServiceOptions ParseServiceOptions(const std::vector<std::string>& args)
 {
     ServiceOptions o;
     o.lists.folder = SampleListsFolder();
-    o.lists.fallbackFolder = SampleListsFolder();
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
         if (option == "--help" || option == "-h") { o.showHelp = true; continue; }
+        if (option == "--accept-shrink") { o.acceptShrink = true; continue; }
         if (i + 1 >= args.size()) throw std::invalid_argument(option + ": unknown option or missing value");
         const std::string& value = args[++i];
         if (option == "--address") o.address = value;
@@ -70,8 +70,11 @@ std::string ServiceUsage()
     return "usage: kivo-service [options]\n"
            "  --address A        address to listen on (default 127.0.0.1)\n"
            "  --port N           port (default 8731; 0 picks a free one)\n"
-           "  --lists DIR        folder with ofac/, un/, eu/; a list missing there comes from the\n"
-           "                     shipped samples (default: the shipped samples)\n"
+           "  --lists DIR        folder with ofac/ (sdn.csv, alt.csv, add.csv), un/ and eu/ (one XML\n"
+           "                     file each); all three must be there and whole (default: the\n"
+           "                     shipped samples)\n"
+           "  --accept-shrink    let a reload serve lists with over 10% fewer entries or aliases\n"
+           "                     than the ones in use (refused otherwise)\n"
            "  --namespace NS     XML namespace of the operations (default http://kivo.local/ricerca/)\n"
            "  --threshold T      name similarity needed for a hit, 0 < T <= 1 (default 0.90)\n"
            "  --max-hits N       most hits per search (default 200)\n"
@@ -79,7 +82,8 @@ std::string ServiceUsage()
            "                     list dates yyyy-mm-dd, overriding the files (OFAC files carry none)\n"
            "  --workers N        request threads (default 16)\n"
            "  --max-body BYTES   largest request body accepted (default 65536)\n"
-           "Signals: SIGHUP reloads the lists, SIGTERM or SIGINT stops after the requests in progress.\n";
+           "Signals: SIGHUP reloads the lists (lists that are not whole are refused and the ones in\n"
+           "use stay), SIGTERM or SIGINT stops after the requests in progress.\n";
 }
 
 }  // namespace kivo::service

@@ -13,6 +13,7 @@ struct ServiceOptions {
     std::string address = "127.0.0.1";
     int port = 8731;
     ListFolderOptions lists;  // folder defaults to the shipped samples
+    bool acceptShrink = false;  // a reload may replace lists with much smaller ones
     EndpointSettings endpoint;
     std::size_t workers = 16;  // each kept-alive client connection holds one while open
     std::size_t maxBodyBytes = 64 * 1024;

@@ -119,9 +119,12 @@ std::string ServiceWsdl(const std::string& rawUrl, const std::string& rawNamespa
 )";
 }
 
-std::string ServiceHomePage(const std::string& rawUrl)
+std::string ServiceHomePage(const std::string& rawUrl, const std::vector<std::string>& servedLists)
 {
     const std::string endpointUrl = Escaped(rawUrl);
+    std::string lists;
+    for (const std::string& line : servedLists) lists += "<li>" + Escaped(line) + "</li>\n";
+    if (!lists.empty()) lists = "<p>Liste in uso:</p>\n<ul>\n" + lists + "</ul>\n";
     return R"(<!DOCTYPE html>
 <html lang="it"><head><meta charset="utf-8"><title>ask_kivo</title></head><body>
 <h1>ask_kivo - ricerca nelle liste sanzioni</h1>
@@ -131,7 +134,7 @@ std::string ServiceHomePage(const std::string& rawUrl)
 <li><b>cerca_dettaglio</b>: restituisce la scheda di una voce di lista.</li>
 </ul>
 <p>Descrizione del servizio: <a href="?WSDL">WSDL</a>.</p>
-</body></html>
+)" + lists + R"(</body></html>
 )";
 }
 

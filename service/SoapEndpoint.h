@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kivo::service {
 
@@ -28,7 +29,7 @@ EndpointAnswer AnswerSoapRequest(std::string_view body, const ListIndex& index, 
 // The WSDL of the two operations at this address (http://host:port/ask_kivo.asmx).
 std::string ServiceWsdl(const std::string& endpointUrl, const std::string& serviceNamespace);
 
-// The short HTML page that a browser sees.
-std::string ServiceHomePage(const std::string& endpointUrl);
+// The short HTML page that a browser sees, with one line per list served.
+std::string ServiceHomePage(const std::string& endpointUrl, const std::vector<std::string>& servedLists = {});
 
 }  // namespace kivo::service

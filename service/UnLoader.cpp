@@ -121,6 +121,9 @@ DatedList ParseUnConsolidated(std::string_view xml)
     };
     readGroup("INDIVIDUALS", "INDIVIDUAL", true);
     readGroup("ENTITIES", "ENTITY", false);
+    // A well-formed file without the regime's records is not a list to screen against.
+    if (out.entries.empty()) throw std::runtime_error("the UN file holds no Al-Qaida or Taliban record");
+    if (out.date.size() != 10) throw std::runtime_error("the UN file has no dateGenerated");
     return out;
 }
 

@@ -10,7 +10,8 @@
 
 namespace kivo::service {
 
-// Throws std::runtime_error when the text is not the consolidated list.
+// Throws std::runtime_error when the text is not the consolidated list, has no date or no record
+// of the regime.
 DatedList ParseUnConsolidated(std::string_view xml);
 DatedList LoadUnFile(const std::string& path);
 

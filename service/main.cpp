@@ -4,10 +4,12 @@
 #include "ListFolder.h"
 #include "ListIndex.h"
 #include "ListServer.h"
+#include "ListShrinkCheck.h"
 #include "ServiceOptions.h"
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <iostream>
 #include <pthread.h>
 #include <thread>
@@ -16,33 +18,44 @@ using namespace kivo::service;
 
 namespace {
 
-std::shared_ptr<const ListIndex> LoadIndex(const ListFolderOptions& options, ListServer* server)
+// Loads the lists named by the options and indexes them. Throws when they are not whole, or when
+// they lost more than a tenth of the entries or aliases of the ones in use (unless accepted).
+ServedLists LoadServedLists(const ServiceOptions& options, const std::vector<ListSource>& inUse)
 {
     const auto started = std::chrono::steady_clock::now();
-    LoadedLists loaded = LoadListFolder(options);
-    auto index = std::make_shared<const ListIndex>(std::move(loaded.lists));
+    LoadedLists loaded = LoadListFolder(options.lists);
+    if (const std::string fall = SuddenFall(inUse, loaded.sources); !fall.empty()) {
+        if (!options.acceptShrink)
+            throw std::runtime_error("the lists fell by more than a tenth (" + fall + "); --accept-shrink accepts that");
+    }
+    ServedLists served{std::make_shared<const ListIndex>(std::move(loaded.lists)), std::move(loaded.sources), {}};
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
-    std::string summary = "lists loaded in " + std::to_string(static_cast<long>(took.count())) + " ms: " +
-                          std::to_string(index->lists().entries.size()) + " entries, " +
-                          std::to_string(index->nameCount()) + " searchable names";
-    for (const auto& [list, date] : index->lists().dates) summary += ", " + list + " " + date;
-    for (const auto& note : loaded.notes) summary += "; " + note;
-    if (server) server->Log(summary);
-    else std::cerr << summary << std::endl;
-    return index;
+    served.summary = "lists loaded in " + std::to_string(static_cast<long>(took.count())) + " ms: " +
+                     std::to_string(served.index->lists().entries.size()) + " entries, " +
+                     std::to_string(served.index->nameCount()) + " searchable names";
+    return served;
+}
+
+void LogServedLists(const ServedLists& served, const std::function<void(const std::string&)>& log)
+{
+    log(served.summary);
+    for (const ListSource& source : served.sources) log("  " + DescribeSource(source));
 }
 
 // Waits for the signals that the other threads block.
-void HandleSignals(const sigset_t& signals, ListServer& server, const ListFolderOptions& lists)
+void HandleSignals(const sigset_t& signals, ListServer& server, const ServiceOptions& options)
 {
+    const auto log = [&server](const std::string& line) { server.Log(line); };
     for (;;) {
         int signal = 0;
         if (sigwait(&signals, &signal) != 0) continue;
         if (signal == SIGHUP) {
             try {
-                server.ReplaceIndex(LoadIndex(lists, &server));
+                ServedLists served = LoadServedLists(options, server.CurrentLists()->sources);
+                LogServedLists(served, log);
+                server.ReplaceLists(std::make_shared<const ServedLists>(std::move(served)));
             } catch (const std::exception& e) {
-                server.Log(std::string("reload failed, the previous lists stay in use: ") + e.what());
+                server.Log(std::string("reload refused, the lists in use stay: ") + e.what());
             }
             continue;
         }
@@ -72,21 +85,22 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    std::shared_ptr<const ListIndex> index;
+    std::shared_ptr<const ServedLists> lists;
     try {
-        index = LoadIndex(options.lists, nullptr);
+        lists = std::make_shared<const ServedLists>(LoadServedLists(options, {}));
     } catch (const std::exception& e) {
-        std::cerr << "kivo-service: cannot load the lists: " << e.what() << std::endl;
+        std::cerr << "kivo-service: cannot load the lists, not starting: " << e.what() << std::endl;
         return 1;
     }
-    ListServer server(options, index, std::cerr);
+    ListServer server(options, lists, std::cerr);
+    LogServedLists(*lists, [&server](const std::string& line) { server.Log(line); });
     if (!server.Bind()) {
         std::cerr << "kivo-service: cannot listen on " << options.address << ":" << options.port << std::endl;
         return 1;
     }
     server.Log("listening on http://" + options.address + ":" + std::to_string(server.port()) + kServicePath +
                " namespace " + options.endpoint.serviceNamespace);
-    std::thread signalThread(HandleSignals, std::cref(signals), std::ref(server), std::cref(options.lists));
+    std::thread signalThread(HandleSignals, std::cref(signals), std::ref(server), std::cref(options));
     server.Run();
     // Run also ends when listening fails; wake the signal thread so that it can be joined.
     pthread_kill(signalThread.native_handle(), SIGUSR1);

@@ -110,7 +110,7 @@ int IndexBench(const std::string& folder)
 {
     const long rssBefore = ResidentKilobytes();
     const auto start = Clock::now();
-    const ListIndex index(LoadListFolder({folder, SampleListsFolder(), {}}).lists);
+    const ListIndex index(LoadListFolder({folder, {}}).lists);
     const double loadMs = Milliseconds(Clock::now() - start);
     std::printf("load+index: %.0f ms, +%ld KiB resident, %zu entries, %zu names, %zu distinct tokens\n", loadMs,
                 ResidentKilobytes() - rssBefore, index.lists().entries.size(), index.nameCount(), index.tokenCount());

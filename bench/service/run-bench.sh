@@ -7,8 +7,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 build="${1:-$root/build}"
-lists="$root/../shared/data/lists"
-[ -d "$lists" ] || { echo "bench: no published lists at $lists" >&2; exit 1; }
+lists="$(bash "$root/scripts/published-lists.sh" "$build")"
 port=${KIVO_BENCH_PORT:-8741}
 service="$build/kivo/kivo-service"
 bench="$build/bench/service/kivo_service_bench"

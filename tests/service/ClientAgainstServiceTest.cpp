@@ -27,7 +27,7 @@ protected:
         options.port = 0;
         options.workers = 2;
         auto index = std::make_shared<const svc::ListIndex>(
-            svc::LoadListFolder({svc::SampleListsFolder(), "", {}}).lists);
+            svc::LoadListFolder({svc::SampleListsFolder(), {}}).lists);
         server_ = std::make_unique<svc::ListServer>(options, index, log_);
         ASSERT_TRUE(server_->Bind());
         thread_ = std::thread([this] { server_->Run(); });

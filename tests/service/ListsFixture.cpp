@@ -8,7 +8,7 @@ namespace kivo::service::test {
 
 const ListIndex& SampleIndex()
 {
-    static const ListIndex index(LoadListFolder({SampleListsFolder(), "", {}}).lists);
+    static const ListIndex index(LoadListFolder({SampleListsFolder(), {}}).lists);
     return index;
 }
 
@@ -20,7 +20,10 @@ const ListIndex* PublishedIndex()
         const std::filesystem::path folder(PublishedListsFolder());
         if (!std::filesystem::exists(folder / "ofac" / "sdn.csv")) return std::unique_ptr<ListIndex>();
         // The published files with the shipped EU sample, as scripts/run-service.sh serves them.
-        ListSet set = LoadListFolder({folder.string(), SampleListsFolder(), {}}).lists;
+        const std::filesystem::path samples(SampleListsFolder());
+        const ListFiles files{(folder / "ofac").string(), (folder / "un" / "consolidated.xml").string(),
+                              ListFilesIn(samples.string()).euFile};
+        ListSet set = LoadLists(files, {}).lists;
         return std::make_unique<ListIndex>(std::move(set));
     }();
     return index.get();

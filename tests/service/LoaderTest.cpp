@@ -1,8 +1,10 @@
 // The three loaders on small texts, on the shipped samples and on the published files.
 
 #include "CsvReader.h"
+#include "BrokenLists.h"
 #include "EuLoader.h"
 #include "ListFolder.h"
+#include "ListShrinkCheck.h"
 #include "ListsFixture.h"
 #include "OfacLoader.h"
 #include "UnLoader.h"
@@ -198,20 +200,59 @@ TEST(ListFolder, LoadsThePublishedFiles)
     EXPECT_EQ(set.dates.at("TALEB"), "2026-02-27");
 }
 
-TEST(ListFolder, DatesAndFailures)
+TEST(ListFolder, RefusesWhatIsNotAWholeList)
 {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("kivo-lists-" + std::to_string(::getpid()));
-    fs::create_directories(dir / "ofac");
-    std::ofstream(dir / "ofac" / "sdn.csv") << "1,\"ONE\",-0- ,-0- ,-0- ,-0- ,-0- ,-0- ,-0- ,-0- ,-0- ,-0- \r\n";
-    LoadedLists loaded = LoadListFolder({dir.string(), "", {{"USA", "2020-01-31"}, {"UE", "2020-02-01"}}});
-    EXPECT_EQ(loaded.lists.dates.size(), 1u);  // no EU list: its date override is ignored
-    EXPECT_EQ(loaded.lists.dates.at("USA"), "2020-01-31");
-    std::ofstream(dir / "ofac" / "DATE") << "2019-05-06\n";
-    EXPECT_EQ(LoadListFolder({dir.string(), "", {}}).lists.dates.at("USA"), "2019-05-06");
-    fs::create_directories(dir / "un");
-    std::ofstream(dir / "un" / "broken.xml") << "<CONSOLIDATED_LIST><unclosed>";
-    EXPECT_THROW(LoadListFolder({dir.string(), "", {}}), std::runtime_error);
-    fs::remove_all(dir);
-    EXPECT_THROW(LoadListFolder({dir.string(), "", {}}), std::runtime_error);
+    test::ScratchLists lists(SampleListsFolder());
+    ASSERT_NO_THROW(LoadListFolder({lists.path().string(), {}}));
+    for (const test::ListDamage& damage : test::ListDamages()) {
+        lists.Restore();
+        damage.apply(lists.path());
+        try {
+            const LoadedLists loaded = LoadListFolder({lists.path().string(), {}});
+            ADD_FAILURE() << damage.name << ": accepted, " << loaded.lists.entries.size() << " entries";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(damage.refusal), std::string::npos) << damage.name << ": " << e.what();
+        }
+    }
+    EXPECT_THROW(LoadListFolder({(lists.path() / "nowhere").string(), {}}), std::runtime_error);
+}
+
+TEST(ListFolder, SaysWhereEachDateComesFrom)
+{
+    test::ScratchLists lists(SampleListsFolder());
+    const auto usa = [&](const std::map<std::string, std::string>& dates) {
+        for (const ListSource& s : LoadListFolder({lists.path().string(), dates}).sources)
+            if (s.list == "USA") return s;
+        return ListSource{};
+    };
+    EXPECT_EQ(usa({}).date, "2021-07-01");
+    EXPECT_EQ(usa({}).dateFrom, "ofac/DATE");
+    EXPECT_EQ(usa({{"USA", "2020-01-31"}}).date, "2020-01-31");
+    EXPECT_EQ(usa({{"USA", "2020-01-31"}}).dateFrom, "--date-usa");
+    std::filesystem::remove(lists.path() / "ofac" / "DATE");
+    EXPECT_NE(usa({}).dateFrom.find("modification day of sdn.csv"), std::string::npos);
+    const LoadedLists loaded = LoadListFolder({lists.path().string(), {{"TALEB", "2026-03-01"}}});
+    EXPECT_EQ(loaded.lists.dates.at("TALEB"), "2026-03-01");
+    EXPECT_EQ(loaded.lists.dates.at("UE"), "2026-02-27");
+    ASSERT_EQ(loaded.sources.size(), 3u);
+    EXPECT_EQ(DescribeSource(loaded.sources[1]),
+              "TALEB: 12 entries, 82 aliases, list of 2026-03-01 (--date-taleb), from " +
+                  (lists.path() / "un" / "consolidated.xml").string());
+}
+
+TEST(ListShrinkCheck, RefusesASuddenFallOfEntriesOrAliases)
+{
+    const std::vector<ListSource> inUse = {{"USA", "", 8976, 11910, "", ""}, {"TALEB", "", 481, 1902, "", ""}};
+    const struct { const char* name; std::vector<ListSource> loaded; const char* reasons; } cases[] = {
+        {"same", inUse, ""},
+        {"a tenth fewer is still fine", {{"USA", "", 8079, 10719, "", ""}}, ""},
+        {"grown", {{"USA", "", 9500, 12000, "", ""}}, ""},
+        {"entries cut", {{"USA", "", 5001, 11910, "", ""}}, "USA 8976 -> 5001 entries"},
+        {"aliases gone", {{"USA", "", 8976, 0, "", ""}}, "USA 11910 -> 0 aliases"},
+        {"two lists", {{"USA", "", 100, 100, "", ""}, {"TALEB", "", 0, 0, "", ""}},
+         "USA 8976 -> 100 entries, 11910 -> 100 aliases; TALEB 481 -> 0 entries, 1902 -> 0 aliases"},
+        {"a list not in use yet", {{"UE", "", 1, 1, "", ""}}, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SuddenFall(inUse, c.loaded), c.reasons) << c.name;
+    EXPECT_EQ(SuddenFall({}, inUse), "");  // at start nothing to compare with
 }

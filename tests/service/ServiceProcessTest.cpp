@@ -1,93 +1,178 @@
-// The kivo-service executable itself: it loads, listens, reloads its lists on SIGHUP while
-// answering, and stops cleanly on SIGTERM.
+// The kivo-service executable itself: it refuses to start on lists that are not whole, keeps the
+// lists in use when a reload (SIGHUP) under load finds broken ones, and stops cleanly on SIGTERM.
 
+#include "BrokenLists.h"
+#include "ListFolder.h"
+#include "ListsFixture.h"
+#include "ServiceProcess.h"
 #include "SoapRequestText.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <chrono>
+#include <atomic>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
+
+using namespace kivo::service;
+using kivo::service::test::ServiceProcess;
 
 namespace {
 
-std::string ReadFile(const std::string& path)
+const char* kSoapType = "application/soap+xml; charset=utf-8";
+
+// The published OFAC and UN files with the EU sample when they are there, the samples otherwise.
+std::unique_ptr<test::ScratchLists> RealisticLists()
 {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    const std::filesystem::path published(test::PublishedListsFolder());
+    if (std::filesystem::exists(published / "ofac" / "sdn.csv"))
+        return std::make_unique<test::ScratchLists>(published, SampleListsFolder());
+    return std::make_unique<test::ScratchLists>(SampleListsFolder());
 }
 
-// Polls the log until it holds text (or five seconds pass).
-bool WaitForLog(const std::string& path, const std::string& text)
+// The line of the service's page for one list ("USA: 8976 entries, ...").
+std::string PageLine(int port, const std::string& list)
 {
-    for (int i = 0; i < 500; ++i) {
-        if (ReadFile(path).find(text) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    httplib::Client client("127.0.0.1", port);
+    const auto page = client.Get("/ask_kivo.asmx");
+    if (!page) return "no page";
+    const auto at = page->body.find("<li>" + list + ":");
+    return at == std::string::npos ? "no line for " + list : page->body.substr(at, page->body.find("</li>", at) - at);
+}
+
+// Clients searching a name that the US list holds only as an alias, counting answers without it.
+class SearchLoad {
+public:
+    explicit SearchLoad(int port)
+    {
+        for (int c = 0; c < 3; ++c)
+            threads_.emplace_back([this, port] {
+                httplib::Client client("127.0.0.1", port);
+                client.set_keep_alive(true);
+                const std::string body = SearchRequestText("http://kivo.local/ricerca/", "OSAMA BIN LADEN");
+                while (!stop_) {
+                    const auto res = client.Post("/ask_kivo.asmx", body, kSoapType);
+                    const bool found = res && res->status == 200 &&
+                                       res->body.find("<dborigine>USA</dborigine><id_db_origine>6365<") != std::string::npos;
+                    ++(found ? answered_ : failed_);
+                }
+            });
     }
-    return false;
-}
+    ~SearchLoad() { Stop(); }
+    void Stop()
+    {
+        stop_ = true;
+        for (auto& t : threads_) if (t.joinable()) t.join();
+    }
+    int answered() const { return answered_; }
+    int failed() const { return failed_; }
 
-std::size_t Count(const std::string& text, const std::string& what)
-{
-    std::size_t n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<int> answered_{0};
+    std::atomic<int> failed_{0};
+    std::vector<std::thread> threads_;
+};
 
 }  // namespace
 
 TEST(ServiceProcess, ReloadsOnSighupAndStopsOnSigterm)
 {
-    const std::string log = (std::filesystem::temp_directory_path() / ("kivo-service-" + std::to_string(getpid()) + ".log")).string();
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        std::freopen(log.c_str(), "w", stderr);
-        execl(KIVO_SERVICE_EXECUTABLE, KIVO_SERVICE_EXECUTABLE, "--port", "0", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    ASSERT_TRUE(WaitForLog(log, "listening on http://127.0.0.1:")) << ReadFile(log);
-    const std::string text = ReadFile(log);
-    const auto at = text.find("127.0.0.1:") + 10;
-    const int port = std::stoi(text.substr(at, text.find('/', at) - at));
-
+    ServiceProcess service({"--port", "0"});
+    const int port = service.WaitUntilListening();
+    ASSERT_GT(port, 0) << service.Log();
     httplib::Client client("127.0.0.1", port);
-    const std::string body = kivo::service::SearchRequestText("http://kivo.local/ricerca/", "MICHELE ZAGARIA");
-    auto res = client.Post("/ask_kivo.asmx", body, "application/soap+xml; charset=utf-8");
+    const std::string body = SearchRequestText("http://kivo.local/ricerca/", "MICHELE ZAGARIA");
+    auto res = client.Post("/ask_kivo.asmx", body, kSoapType);
     ASSERT_TRUE(res);
     EXPECT_NE(res->body.find("ZAGARIA, Michele"), std::string::npos);
 
-    kill(pid, SIGHUP);
-    for (int i = 0; i < 500 && Count(ReadFile(log), "lists loaded") < 2; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(Count(ReadFile(log), "lists loaded"), 2u) << ReadFile(log);
-    res = client.Post("/ask_kivo.asmx", body, "application/soap+xml; charset=utf-8");
+    service.Signal(SIGHUP);
+    EXPECT_TRUE(service.WaitForLog("lists loaded", 2)) << service.Log();
+    res = client.Post("/ask_kivo.asmx", body, kSoapType);
     ASSERT_TRUE(res);
     EXPECT_NE(res->body.find("ZAGARIA, Michele"), std::string::npos);
 
-    kill(pid, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_NE(ReadFile(log).find("stopped"), std::string::npos);
-    std::filesystem::remove(log);
+    service.Signal(SIGTERM);
+    EXPECT_EQ(service.WaitForExit(10000), 0);
+    EXPECT_NE(service.Log().find("stopped"), std::string::npos);
 }
 
 TEST(ServiceProcess, RefusesBadOptionsAndMissingLists)
 {
-    for (const char* args : {"--port nonsense", "--lists /nonexistent-folder"}) {
-        const std::string command = std::string(KIVO_SERVICE_EXECUTABLE) + " " + args + " 2>/dev/null";
-        const int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status));
-        EXPECT_NE(WEXITSTATUS(status), 0) << args;
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--port", "nonsense"}, {"--lists", "/nonexistent-folder"}}) {
+        ServiceProcess service(args);
+        EXPECT_NE(service.WaitForExit(30000), 0) << args[1];
     }
+}
+
+TEST(ServiceProcess, RefusesToStartOnAListThatIsNotWhole)
+{
+    const auto lists = RealisticLists();
+    for (const test::ListDamage& damage : test::ListDamages()) {
+        lists->Restore();
+        damage.apply(lists->path());
+        ServiceProcess service({"--lists", lists->path().string(), "--port", "0"});
+        EXPECT_EQ(service.WaitForExit(60000), 1) << damage.name;
+        const std::string log = service.Log();
+        EXPECT_NE(log.find("cannot load the lists, not starting: "), std::string::npos) << damage.name << ": " << log;
+        EXPECT_NE(log.find(damage.refusal), std::string::npos) << damage.name << ": " << log;
+        EXPECT_EQ(log.find("listening"), std::string::npos) << damage.name;
+    }
+}
+
+TEST(ServiceProcess, ReloadUnderLoadKeepsTheListsInUseWhenTheNewOnesAreNotWhole)
+{
+    const auto lists = RealisticLists();
+    ServiceProcess service({"--lists", lists->path().string(), "--port", "0", "--date-usa", "2021-07-01"});
+    const int port = service.WaitUntilListening();
+    ASSERT_GT(port, 0) << service.Log();
+    const std::string usaInUse = PageLine(port, "USA");
+    ASSERT_NE(usaInUse.find("entries"), std::string::npos) << usaInUse;
+
+    SearchLoad load(port);
+    std::size_t refused = 0;
+    const auto reloadRefused = [&](const std::string& what, const std::string& why) {
+        service.Signal(SIGHUP);
+        ++refused;
+        EXPECT_TRUE(service.WaitForLog("reload refused, the lists in use stay: ", refused)) << what << ": " << service.Log();
+        EXPECT_EQ(test::Occurrences(service.Log(), "reload refused"), refused);
+        const std::string log = service.Log();
+        EXPECT_NE(log.find(why, log.rfind("reload refused")), std::string::npos) << what << ": " << log;
+    };
+    for (const test::ListDamage& damage : test::ListDamages()) {
+        lists->Restore();
+        damage.apply(lists->path());
+        reloadRefused(damage.name, damage.refusal);
+    }
+    lists->Restore();
+    test::KeepHalfOfOfacEntries(lists->path());
+    reloadRefused("half of the OFAC entries", "the lists fell by more than a tenth (USA ");
+
+    lists->Restore();
+    service.Signal(SIGHUP);
+    EXPECT_TRUE(service.WaitForLog("lists loaded", 2)) << service.Log();
+    load.Stop();
+    EXPECT_EQ(load.failed(), 0);
+    EXPECT_GT(load.answered(), 0);
+    EXPECT_EQ(PageLine(port, "USA"), usaInUse);
+    service.Signal(SIGTERM);
+    EXPECT_EQ(service.WaitForExit(10000), 0);
+}
+
+TEST(ServiceProcess, AcceptShrinkLetsASmallerWholeListIn)
+{
+    test::ScratchLists lists(SampleListsFolder());
+    ServiceProcess service({"--lists", lists.path().string(), "--port", "0", "--accept-shrink"});
+    const int port = service.WaitUntilListening();
+    ASSERT_GT(port, 0) << service.Log();
+    EXPECT_EQ(PageLine(port, "USA").substr(0, 18), "<li>USA: 25 entrie");
+    test::KeepHalfOfOfacEntries(lists.path());
+    service.Signal(SIGHUP);
+    EXPECT_TRUE(service.WaitForLog("lists loaded", 2)) << service.Log();
+    EXPECT_EQ(PageLine(port, "USA").substr(0, 18), "<li>USA: 12 entrie");
+    service.Signal(SIGTERM);
+    EXPECT_EQ(service.WaitForExit(10000), 0);
 }
