@@ -106,11 +106,11 @@ void PrintRow(const char* label, const Tally& t)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: kivo_recall_bench LISTS_DIR [--show-misses]\n");
+        std::fprintf(stderr, "usage: kivo_recall_bench LISTS_DIR [--show-misses]\n(LISTS_DIR holds ofac/, un/ and eu/; scripts/published-lists.sh makes one of the published files)\n");
         return 2;
     }
     const bool showMisses = argc > 2 && std::string(argv[2]) == "--show-misses";
-    const service::ListIndex index(service::LoadListFolder({argv[1], service::SampleListsFolder(), {}}).lists);
+    const service::ListIndex index(service::LoadListFolder({argv[1], {}}).lists);
     const auto& entries = index.lists().entries;
 
     std::mt19937 random(kSeed);
