@@ -23,19 +23,25 @@ std::string FlateEncode(std::string_view data, int level);
 
 uint32_t Adler32(std::string_view data, uint32_t adler = 1);
 
-// Outcome of a decoder: on failure `error` says what is wrong and `data` is not meaningful.
+// Outcome of a decoder: on failure `error` says what is wrong and `data` is not meaningful, except
+// after a checksum mismatch, where `data` holds the complete deflate output.
 struct DecodeResult {
     bool ok = false;
     std::string data;
     std::string error;
     size_t consumed = 0;  // input bytes used by the decoder (deflate: up to the end of the final block)
+    bool checksumMismatch = false;  // the deflate data was complete; only the Adler-32 differed
 };
 
-// Raw deflate decoder. Every malformation is reported; the decoder never reads past `input`.
-DecodeResult Inflate(std::string_view input);
+// No ceiling on the decoded size: for data the program made itself.
+constexpr size_t kNoOutputLimit = size_t(-1);
+
+// Raw deflate decoder. Every malformation is reported; the decoder never reads past `input` and
+// fails rather than produce more than `maxOutput` bytes (a small file can inflate a thousandfold).
+DecodeResult Inflate(std::string_view input, size_t maxOutput = kNoOutputLimit);
 
 // A zlib stream: header checked, deflate data decoded, Adler-32 verified when present.
-DecodeResult FlateDecode(std::string_view input);
+DecodeResult FlateDecode(std::string_view input, size_t maxOutput = kNoOutputLimit);
 
 // PNG / TIFF predictors of /DecodeParms (/Predictor 2 or 10-15), undone after Flate decoding.
 DecodeResult UndoPredictor(std::string_view data, int predictor, int colors, int bitsPerComponent,

@@ -98,14 +98,14 @@ void BuildTable(DecodeTable& table, const uint8_t* lengths, int count, bool allo
 
 class Decoder {
 public:
-    explicit Decoder(std::string_view input)
-        : in_(reinterpret_cast<const uint8_t*>(input.data())), size_(input.size())
+    Decoder(std::string_view input, size_t maxOutput)
+        : in_(reinterpret_cast<const uint8_t*>(input.data())), size_(input.size()), maxOutput_(maxOutput)
     {
     }
 
     std::string Run()
     {
-        Reserve(size_ * 4);  // text and content streams typically inflate three- to fivefold
+        Reserve(std::min(size_ * 4, maxOutput_));  // text and content streams typically inflate three- to fivefold
         bool final = false;
         while (!final) {
             Refill();
@@ -117,6 +117,7 @@ public:
             else throw Failure{"invalid block type"};
             CheckNotTruncated();
         }
+        CheckCeiling(0);
         return std::string(out_.get(), written_);
     }
 
@@ -163,12 +164,20 @@ private:
         return int(e >> 16);
     }
 
+    void CheckCeiling(size_t extra) const
+    {
+        if (written_ > maxOutput_ || extra > maxOutput_ - written_) throw Failure{"decoded data exceeds the size limit"};
+    }
+
+    // The ceiling is checked once per symbol (matches are at most 258 bytes, covered by the slack).
     void Reserve(size_t extra)
     {
         if (written_ + extra <= capacity_) return;
+        CheckCeiling(0);
         // Grown with realloc, which moves large blocks by remapping pages instead of copying and
         // leaves the new part uninitialised (a std::string would clear it first).
-        const size_t wanted = std::max(capacity_ * 2, written_ + extra + 4096);
+        const size_t bounded = maxOutput_ > size_t(-1) / 2 ? size_t(-1) : maxOutput_ + extra + 4096;
+        const size_t wanted = std::min(std::max(capacity_ * 2, written_ + extra + 4096), bounded);
         char* grown = static_cast<char*>(std::realloc(out_.get(), wanted));
         if (!grown) throw std::bad_alloc();
         out_.release();
@@ -191,6 +200,7 @@ private:
         ip_ += 4;
         if (len != (~nlen & 0xFFFF)) throw Failure{"stored block length check failed"};
         if (size_ - ip_ < len) throw Failure{"unexpected end of data (truncated stream)"};
+        CheckCeiling(len);
         Reserve(len);
         std::memcpy(out_.get() + written_, in_ + ip_, len);
         written_ += len;
@@ -368,6 +378,7 @@ private:
 
     const uint8_t* in_;
     size_t size_;
+    size_t maxOutput_;
     size_t ip_ = 0;
     uint64_t bits_ = 0;
     int bitCount_ = 0;
@@ -383,16 +394,18 @@ private:
 
 }  // namespace
 
-DecodeResult Inflate(std::string_view input)
+DecodeResult Inflate(std::string_view input, size_t maxOutput)
 {
     DecodeResult result;
     try {
-        Decoder decoder(input);
+        Decoder decoder(input, maxOutput);
         result.data = decoder.Run();
         result.consumed = decoder.Consumed();
         result.ok = true;
     } catch (const Failure& failure) {
         result.error = failure.message;
+    } catch (const std::bad_alloc&) {
+        result.error = "not enough memory for the decoded data";
     }
     return result;
 }

@@ -327,10 +327,10 @@ int PdfWriter::WriteCatalog(int metadataObject)
 int PdfWriter::WriteInformation()
 {
     const int info = OpenIndirectObject();
-    WriteLine("<<\r/Title " + PdfLiteral(title_) + "\r/Author " + PdfLiteral(author_) + "\r/Creator " +
-              PdfLiteral(creator_) + "\r/Producer " + PdfLiteral(producer_) + "\r/CreationDate " +
-              PdfLiteral(creationDate_) + "\r/Subject " + PdfLiteral(subject_) + "\r/Keywords " +
-              PdfLiteral(keywords_) + "\r>>");
+    WriteLine("<<\r/Title " + PdfTextString(title_) + "\r/Author " + PdfTextString(author_) + "\r/Creator " +
+              PdfTextString(creator_) + "\r/Producer " + PdfTextString(producer_) + "\r/CreationDate " +
+              PdfLiteral(creationDate_) + "\r/Subject " + PdfTextString(subject_) + "\r/Keywords " +
+              PdfTextString(keywords_) + "\r>>");
     CloseIndirectObject();
     return info;
 }

@@ -2,6 +2,7 @@
 
 #include "pdf/PdfFormat.h"
 #include "pdf/PdfWriter.h"
+#include "pdf/Win1252.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -120,6 +121,24 @@ std::string PdfWriter::PdfLiteral(std::string_view bytes) const
     pdf::AppendEscaped(out, bytes);
     out += ')';
     return out;
+}
+
+std::string PdfWriter::PdfTextString(std::string_view bytes) const
+{
+    bool ascii = true;
+    for (const char c : bytes)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii)
+        return PdfLiteral(bytes);
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out = "<FEFF";
+    for (const char c : bytes) {
+        // Every Windows-1252 character lies in the Basic Multilingual Plane: one UTF-16 unit.
+        const char32_t unit = pdf::Win1252ToUnicode(static_cast<unsigned char>(c));
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out += kHex[(unit >> shift) & 0xF];
+    }
+    return out + '>';
 }
 
 void PdfWriter::CloseFile()

@@ -4,6 +4,7 @@
 #include "pdf/PdfFormat.h"
 #include "pdf/PdfWriter.h"
 #include "pdf/TrueTypeFont.h"
+#include "pdf/Win1252.h"
 
 #include <cctype>
 #include <fstream>
@@ -30,6 +31,26 @@ std::string WithoutBlanks(std::string_view text)
         if (c != ' ')
             out.push_back(c);
     return out;
+}
+
+// Only 1 selects Mac Roman; any other value is Windows ANSI, so that one font never gets two
+// records (and two entries under one name in the resource dictionary).
+int KnownEncoding(int encoding)
+{
+    return encoding == 1 ? 1 : 0;
+}
+
+// Widths are kept by Windows-1252 code for measuring; a font declaring Mac Roman is drawn with
+// Mac Roman codes, so its /Widths array must be indexed by those.
+std::array<std::uint16_t, 256> WidthsByMacRomanCode(const std::array<std::uint16_t, 256>& byWin1252)
+{
+    std::array<std::uint16_t, 256> byMac{};
+    for (int code = 0; code < 256; ++code) {
+        const std::string mac = pdf::Win1252ToMacRoman(std::string(1, static_cast<char>(code)));
+        if (mac.size() == 1 && (mac[0] != '?' || code == '?'))
+            byMac[static_cast<unsigned char>(mac[0])] = byWin1252[static_cast<std::size_t>(code)];
+    }
+    return byMac;
 }
 
 bool FileExists(const std::string& path)
@@ -71,6 +92,7 @@ std::string PdfWriter::UniqueResourceName(std::string name, int style) const
 
 void PdfWriter::SetFont(std::string_view name, float size, int style, int encoding)
 {
+    encoding = KnownEncoding(encoding);
     fontName_ = std::string(name);
     fontStyle_ = style;
     if (size != 0)
@@ -84,9 +106,12 @@ void PdfWriter::SetFont(std::string_view name, float size, int style, int encodi
     std::string key;
     if (family == pdf::FontFamily::Other) {
         resource = pdf::PdfName(WithoutBlanks(name) + mac);
-        // A font added with AddFont is found by its own name whatever the style asked for.
-        if (const int added = FindFont(UpperCased(resource), encoding);
-            added != 0 && fontTable_[static_cast<std::size_t>(added - 1)].IsTrueType) {
+        // A font added with AddFont is found by its own name whatever the style asked for (with
+        // or without the Mac suffix: AddFont keys it by its alias alone).
+        int added = FindFont(UpperCased(resource), encoding);
+        if (added == 0)
+            added = FindFont(UpperCased(pdf::PdfName(WithoutBlanks(name))), encoding);
+        if (added != 0 && fontTable_[static_cast<std::size_t>(added - 1)].IsTrueType) {
             currentFont_ = added;
             fontResource_ = fontTable_[static_cast<std::size_t>(added - 1)].ResourceName;
             return;
@@ -134,10 +159,12 @@ void PdfWriter::WriteFontObject(FontRecord& record, std::string_view resourceNam
         CloseIndirectObject();
         return;
     }
+    const std::array<std::uint16_t, 256> written =
+        record.Encoding == 1 ? WidthsByMacRomanCode(record.Widths) : record.Widths;
     std::string widths = "/FontDescriptor " + std::to_string(font + 1) + " 0 R\r/Widths [";
     for (int code = 0; code < 256; ++code) {
         widths += ' ';
-        widths += std::to_string(record.Widths[static_cast<std::size_t>(code)]);
+        widths += std::to_string(written[static_cast<std::size_t>(code)]);
         if (code % 16 == 15)
             widths += '\r';
     }
@@ -187,6 +214,7 @@ std::string DescriptorEntries(const pdf::TrueTypeMetrics& m)
 
 std::string PdfWriter::AddFont(const std::string& fontFile, std::string_view alias, bool embedded, int encoding)
 {
+    encoding = KnownEncoding(encoding);
     if (!FileExists(fontFile)) {
         RecordError("AddFont", fontFile, kFileNotFound, "File not found");
         return {};

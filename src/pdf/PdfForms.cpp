@@ -10,6 +10,7 @@ constexpr int kOddPages = 4;
 constexpr int kEveryPage = 7;
 constexpr int kNeverFirstPage = 8;
 constexpr int kForeground = 0x10;
+constexpr int kInvalidProcedureCall = 5;
 
 bool PlacedOnPage(int options, int page)
 {
@@ -36,7 +37,16 @@ void PdfWriter::EndObject()
     // already written would repeat a resource name.
     if (!formOpen_ || formObjects_.empty())
         return;
-    const std::string& alias = formObjects_.back().Alias;
+    const std::string alias = formObjects_.back().Alias;
+    if (AliasDefinedBefore(alias)) {
+        // One name can stand for one form only in the shared resource dictionary: the form
+        // drawn first keeps it, so pages already written do not change.
+        formObjects_.pop_back();
+        formOpen_ = false;
+        formContent_.Reset();
+        RecordError("EndObject", alias, kInvalidProcedureCall, "a form object with this alias already exists");
+        return;
+    }
     const int number = OpenIndirectObject();
     std::string head = "<< /Type /XObject /Subtype /Form /FormType 1 /Name /" + alias + "\r/BBox [";
     pdf::AppendNumber(head, -2 * pageWidth_);
@@ -53,6 +63,14 @@ void PdfWriter::EndObject()
     formResources_ += "/" + alias + " " + std::to_string(number) + " 0 R \r";
     formOpen_ = false;
     formContent_.Reset();
+}
+
+bool PdfWriter::AliasDefinedBefore(std::string_view alias) const
+{
+    for (size_t i = 0; i + 1 < formObjects_.size(); ++i)
+        if (formObjects_[i].Alias == alias)
+            return true;
+    return false;
 }
 
 void PdfWriter::PlayObject(std::string_view alias)

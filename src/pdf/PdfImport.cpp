@@ -6,12 +6,16 @@
 #include "pdf/PdfWriter.h"
 
 #include <array>
+#include <cmath>
 #include <filesystem>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 
 namespace {
 
+constexpr int kOutOfMemory = 7;
 constexpr int kFileNotFound = 53;
 constexpr int kInvalidFileFormat = 321;
 
@@ -38,6 +42,7 @@ struct PageContent {
     std::string bytes;
     std::optional<pdf::PdfValue> filter;  // kept only for a single stream, which stays encoded
     std::optional<pdf::PdfValue> decodeParms;
+    std::string problem;  // why a part of the content was left out (empty when none was)
 };
 
 bool IsSingleFlate(const pdf::PdfValue* filter)
@@ -74,7 +79,13 @@ PageContent ReadPageContent(pdf::PdfReader& reader, const pdf::PdfValue& page)
         std::string bytes = stream->streamData;
         if (IsSingleFlate(stream->value.Get("Filter"))) {
             PdfFilters::DecodeResult decoded = reader.DecodeStream(*stream);
-            if (decoded.ok) bytes = std::move(decoded.data);
+            // Compressed bytes in the middle of a content stream would spoil the drawing after
+            // them too: a part that cannot be decoded is left out.
+            if (!decoded.ok) {
+                content.problem = "content stream " + std::to_string(part.objectNumber) + ": " + decoded.error;
+                continue;
+            }
+            bytes = std::move(decoded.data);
         }
         // Streams of an array join as if separated by white space; keep tokens from merging.
         if (!content.bytes.empty() && !pdf::IsPdfWhitespace(content.bytes.back())) content.bytes += '\n';
@@ -83,14 +94,19 @@ PageContent ReadPageContent(pdf::PdfReader& reader, const pdf::PdfValue& page)
     return content;
 }
 
-// The four numbers of a rectangle, or Letter size when the page has no usable MediaBox.
+// The four numbers of a rectangle, or Letter size when the page has no usable MediaBox. Numbers
+// far beyond any page (they would not even fit the float sizes kept) count as unusable.
 std::array<double, 4> Rectangle(const std::optional<pdf::PdfValue>& box)
 {
-    std::array<double, 4> r{0, 0, 612, 792};
-    if (!box || !box->Is(pdf::PdfValue::Kind::Array) || box->items.size() < 4) return r;
-    for (size_t i = 0; i < 4; ++i)
-        if (!box->items[i].Is(pdf::PdfValue::Kind::Number)) return {0, 0, 612, 792};
-    for (size_t i = 0; i < 4; ++i) r[i] = box->items[i].number;
+    constexpr double kFarBeyondAnyPage = 1e7;
+    const std::array<double, 4> letter{0, 0, 612, 792};
+    if (!box || !box->Is(pdf::PdfValue::Kind::Array) || box->items.size() < 4) return letter;
+    std::array<double, 4> r{};
+    for (size_t i = 0; i < 4; ++i) {
+        const pdf::PdfValue& item = box->items[i];
+        if (!item.Is(pdf::PdfValue::Kind::Number) || !(std::fabs(item.number) <= kFarBeyondAnyPage)) return letter;
+        r[i] = item.number;
+    }
     return r;
 }
 
@@ -99,23 +115,44 @@ std::array<double, 4> Rectangle(const std::optional<pdf::PdfValue>& box)
 int PdfWriter::GetInfo(const std::string& fileName, std::string& title, std::string& subject, std::string& author,
                        bool& encrypted)
 {
+    int index = 0;
+    // The reader's tables grow with what the file says; an allocation that fails anyway is a
+    // recorded error like any other, never an exception out of the writer.
+    try {
+        index = ReadImportedFile(fileName);
+    } catch (const std::bad_alloc&) {
+        RecordError("GetInfo", fileName, kOutOfMemory, "Out of memory");
+    } catch (const std::length_error&) {
+        RecordError("GetInfo", fileName, kOutOfMemory, "Out of memory");
+    }
+    import_.currentImport = index;
+    if (index == 0) return 0;
+    const ImportedFile& file = import_.files[size_t(index) - 1];
+    title = file.title;
+    subject = file.subject;
+    author = file.author;
+    encrypted = file.encrypted;
+    return int(file.pages.size());
+}
+
+// The index (from 1) of the file's record, read on first use; 0 with the error recorded.
+int PdfWriter::ReadImportedFile(const std::string& fileName)
+{
     std::error_code ec;
     if (fileName.empty() || !std::filesystem::is_regular_file(fileName, ec)) {
         RecordError("GetInfo", fileName, kFileNotFound, "File not found");
-        import_.currentImport = 0;
         return 0;
     }
     const std::string key = CanonicalPath(fileName);
-    int index = 0;
     for (size_t i = 0; i < import_.files.size(); ++i)
-        if (import_.files[i].path == key) index = int(i) + 1;
+        if (import_.files[i].path == key) return int(i) + 1;
 
-    if (index == 0) {
+    {
         pdf::PdfReader reader;
-        if (!reader.Open(fileName) || reader.Pages().empty()) {
+        // A file whose page tree holds no page is readable: it has 0 pages.
+        if (!reader.Open(fileName) || !reader.HasPageTree()) {
             RecordError("GetInfo", fileName, kInvalidFileFormat,
                         "Invalid file format" + (reader.Error().empty() ? std::string() : " (" + reader.Error() + ")"));
-            import_.currentImport = 0;
             return 0;
         }
         ImportedFile file;
@@ -129,18 +166,22 @@ int PdfWriter::GetInfo(const std::string& fileName, std::string& title, std::str
         file.subject = reader.InfoText("Subject");
         file.encrypted = reader.Encrypted();
         import_.files.push_back(std::move(file));
-        index = int(import_.files.size());
     }
-    import_.currentImport = index;
-    const ImportedFile& file = import_.files[size_t(index) - 1];
-    title = file.title;
-    subject = file.subject;
-    author = file.author;
-    encrypted = file.encrypted;
-    return int(file.pages.size());
+    return int(import_.files.size());
 }
 
 void PdfWriter::ImportPage(const std::string& fileName, int page, float x, float y, float width, float height)
+{
+    try {
+        ImportAndPlacePage(fileName, page, x, y, width, height);
+    } catch (const std::bad_alloc&) {
+        RecordError("ImportPage", fileName, kOutOfMemory, "Out of memory");
+    } catch (const std::length_error&) {
+        RecordError("ImportPage", fileName, kOutOfMemory, "Out of memory");
+    }
+}
+
+void PdfWriter::ImportAndPlacePage(const std::string& fileName, int page, float x, float y, float width, float height)
 {
     std::string title, subject, author;
     bool encrypted = false;
@@ -165,6 +206,8 @@ bool PdfWriter::ImportPageForm(ImportedFile& file, int fileIndex, int page)
     const std::optional<pdf::PdfValue> resources = reader.InheritedAttribute(target.object, "Resources");
     const std::array<double, 4> box = Rectangle(reader.InheritedAttribute(target.object, "MediaBox"));
     const PageContent content = ReadPageContent(reader, pageObject->value);
+    if (!content.problem.empty())
+        RecordError("ImportPage", file.path, kInvalidFileFormat, "Invalid file format (" + content.problem + ")");
 
     const std::string resourceText =
         resources && resources->Is(pdf::PdfValue::Kind::Dictionary) ? CopyReferencedObjects(reader, file, *resources) : "<< >>";
@@ -172,6 +215,8 @@ bool PdfWriter::ImportPageForm(ImportedFile& file, int fileIndex, int page)
     const std::string parmsText = content.decodeParms ? CopyReferencedObjects(reader, file, *content.decodeParms) : "";
     target.width = float(box[2] - box[0]);
     target.height = float(box[3] - box[1]);
+    target.left = float(box[0]);
+    target.bottom = float(box[1]);
 
     const int number = OpenIndirectObject();
     WriteLine("<< /Type /XObject /Subtype /Form /FormType 1");
@@ -200,13 +245,10 @@ bool PdfWriter::ImportPageForm(ImportedFile& file, int fileIndex, int page)
 std::string PdfWriter::CopyReferencedObjects(pdf::PdfReader& reader, ImportedFile& file, const pdf::PdfValue& value)
 {
     constexpr int kNotCopied = -1;  // in objectMap: looked at, written as null
-    auto slot = [&](int number) -> int& {
-        if (size_t(number) >= file.objectMap.size()) file.objectMap.resize(size_t(number) + 64, 0);
-        return file.objectMap[size_t(number)];
-    };
+    auto slot = [&](int number) -> int& { return file.objectMap[number]; };
     auto mapReference = [&](const pdf::PdfValue& ref) -> std::string {
-        const int out = ref.objectNumber > 0 ? slot(ref.objectNumber) : 0;
-        return out > 0 ? std::to_string(out) + " 0 R" : "null";
+        const auto it = file.objectMap.find(ref.objectNumber);
+        return it != file.objectMap.end() && it->second > 0 ? std::to_string(it->second) + " 0 R" : "null";
     };
     auto collectReferences = [](const pdf::PdfValue& v, std::vector<int>& into) {
         std::vector<const pdf::PdfValue*> stack{&v};
@@ -271,9 +313,12 @@ void PdfWriter::PlaceImportedPage(const ImportedFile& file, int fileIndex, int p
     }
     const float sx = width * scale_ / source.width;
     const float sy = height * scale_ / source.height;
+    // The MediaBox's lower-left corner, wherever it is, lands on the placement's lower-left corner.
+    const double left = double(x * scale_) - double(sx) * source.left;
+    const double bottom = double((y + height) * scale_) + double(sy) * source.bottom;
     AppendContent("q");
-    AppendContent(pdf::FormatNumber(sx) + " 0 0 " + pdf::FormatNumber(-sy) + " " + FormatScaled(x) + " " +
-                  FormatScaled(y + height) + " cm");
+    AppendContent(pdf::FormatNumber(sx) + " 0 0 " + pdf::FormatNumber(-sy) + " " + pdf::FormatNumber(left) + " " +
+                  pdf::FormatNumber(bottom) + " cm");
     AppendContent(FormResourceName(fileIndex, page) + " Do");
     AppendContent("Q");
     lastTextBox_ = {x_, pageHeight_ - y_, width * scale_ + x_, pageHeight_ - y_ - height * scale_};

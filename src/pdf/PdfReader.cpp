@@ -3,9 +3,12 @@
 #include "pdf/Win1252.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <unordered_set>
 
 namespace pdf {
 namespace {
@@ -14,9 +17,18 @@ constexpr int kMaxSections = 64;       // /Prev links followed before the chain 
 constexpr int kMaxPageTreeDepth = 64;
 constexpr int kMaxResolveDepth = 16;
 
+// Numbers come from the file and may be anything ("1e20" written out in digits): they are
+// clamped before conversion, which is undefined for values out of range.
 long long IntegerOf(const PdfValue* value, long long fallback)
 {
-    return value && value->Is(PdfValue::Kind::Number) ? static_cast<long long>(value->number) : fallback;
+    if (!value || !value->Is(PdfValue::Kind::Number) || std::isnan(value->number)) return fallback;
+    constexpr double kLimit = 9.0e15;  // well inside long long, and exact in a double
+    return static_cast<long long>(std::clamp(value->number, -kLimit, kLimit));
+}
+
+int IntOf(const PdfValue* value, int fallback)
+{
+    return int(std::clamp<long long>(IntegerOf(value, fallback), INT_MIN, INT_MAX));
 }
 
 void AppendUtf8(std::string& out, char32_t cp)
@@ -129,7 +141,7 @@ bool PdfReader::ReadTable(PdfParser& parser, int depth)
         parser.SkipWhitespace();
         if (parser.PeekKeyword() == "trailer") break;
         long long start = 0, count = 0;
-        if (!parser.ReadInteger(start) || !parser.ReadInteger(count) || start < 0 || count < 0 ||
+        if (!parser.ReadInteger(start) || !parser.ReadInteger(count) || start < 0 || start > INT_MAX || count < 0 ||
             count > 10'000'000)
             return Fail("damaged cross-reference table");
         for (long long i = 0; i < count; ++i) {
@@ -152,9 +164,9 @@ bool PdfReader::ReadTable(PdfParser& parser, int depth)
     MergeTrailer(trailer);
     // A hybrid file lists its compressed objects in a cross-reference stream beside the table.
     if (const PdfValue* stream = trailer.Get("XRefStm"); stream && stream->Is(PdfValue::Kind::Number))
-        if (!ReadStreamSection(static_cast<long long>(stream->number), depth + 1)) return false;
+        if (!ReadStreamSection(IntegerOf(stream, -1), depth + 1)) return false;
     if (const PdfValue* prev = trailer.Get("Prev"); prev && prev->Is(PdfValue::Kind::Number))
-        return ReadSection(static_cast<long long>(prev->number), depth + 1);
+        return ReadSection(IntegerOf(prev, -1), depth + 1);
     return true;
 }
 
@@ -172,7 +184,7 @@ bool PdfReader::ReadStreamSection(long long offset, int depth)
     if (!w || !w->Is(PdfValue::Kind::Array) || w->items.size() < 3) return Fail("cross-reference stream without /W");
     int widths[3];
     for (int i = 0; i < 3; ++i) {
-        widths[i] = int(IntegerOf(&w->items[size_t(i)], -1));
+        widths[i] = IntOf(&w->items[size_t(i)], -1);
         if (widths[i] < 0 || widths[i] > 8) return Fail("cross-reference stream with invalid /W");
     }
     const size_t entrySize = size_t(widths[0] + widths[1] + widths[2]);
@@ -205,7 +217,7 @@ bool PdfReader::ReadStreamSection(long long offset, int depth)
     }
     MergeTrailer(dict);
     if (const PdfValue* prev = dict.Get("Prev"); prev && prev->Is(PdfValue::Kind::Number))
-        return ReadSection(static_cast<long long>(prev->number), depth + 1);
+        return ReadSection(IntegerOf(prev, -1), depth + 1);
     return true;
 }
 
@@ -214,8 +226,8 @@ std::optional<long long> PdfReader::StreamLength(const PdfValue& dictionary)
     const PdfValue* length = dictionary.Get("Length");
     if (!length) return std::nullopt;
     const std::optional<PdfValue> resolved = Resolve(*length);
-    if (!resolved || !resolved->Is(PdfValue::Kind::Number) || resolved->number < 0) return std::nullopt;
-    return static_cast<long long>(resolved->number);
+    if (!resolved || !resolved->Is(PdfValue::Kind::Number) || !(resolved->number >= 0)) return std::nullopt;
+    return IntegerOf(&*resolved, 0);
 }
 
 std::optional<PdfIndirectObject> PdfReader::ReadObjectAt(long long offset, int expectedNumber)
@@ -269,6 +281,9 @@ std::optional<PdfIndirectObject> PdfReader::ReadCompressedObject(int streamNumbe
         for (long long i = 0; i < count; ++i) {
             long long objectNumber = 0, objectOffset = 0;
             if (!header.ReadInteger(objectNumber) || !header.ReadInteger(objectOffset)) break;
+            if (objectNumber <= 0 || objectNumber > INT_MAX || objectOffset < 0 ||
+                size_t(objectOffset) > stream->data.size() - size_t(first))
+                break;
             stream->objects.emplace_back(int(objectNumber), size_t(first + objectOffset));
         }
         cached = std::move(stream);
@@ -313,16 +328,21 @@ PdfFilters::DecodeResult PdfReader::DecodeStream(const PdfIndirectObject& object
     if (filters.empty()) return {true, object.streamData, {}, object.streamData.size()};
     if (filters.size() != 1 || (filters[0] != "FlateDecode" && filters[0] != "Fl"))
         return {false, {}, "unsupported filter " + filters[0], 0};
-    PdfFilters::DecodeResult result = PdfFilters::FlateDecode(object.streamData);
+    PdfFilters::DecodeResult result = PdfFilters::FlateDecode(object.streamData, decodeBudget_);
+    // Complete deflate data with a wrong checksum is accepted, as other readers do: the checksum
+    // guards the zlib wrapper, which some producers get wrong, and the data itself decoded whole.
+    if (result.checksumMismatch) {
+        result.ok = true;
+        result.error.clear();
+    }
     if (!result.ok) return result;
+    decodeBudget_ -= std::min(decodeBudget_, result.data.size());
     std::optional<PdfValue> parms;
     if (const PdfValue* p = object.value.Get("DecodeParms")) parms = Resolve(*p);
     if (parms && parms->Is(PdfValue::Kind::Array) && !parms->items.empty()) parms = parms->items[0];
     if (!parms || !parms->Is(PdfValue::Kind::Dictionary)) return result;
-    const int predictor = int(IntegerOf(parms->Get("Predictor"), 1));
-    return PdfFilters::UndoPredictor(result.data, predictor, int(IntegerOf(parms->Get("Colors"), 1)),
-                                     int(IntegerOf(parms->Get("BitsPerComponent"), 8)),
-                                     int(IntegerOf(parms->Get("Columns"), 1)));
+    return PdfFilters::UndoPredictor(result.data, IntOf(parms->Get("Predictor"), 1), IntOf(parms->Get("Colors"), 1),
+                                     IntOf(parms->Get("BitsPerComponent"), 8), IntOf(parms->Get("Columns"), 1));
 }
 
 const std::vector<int>& PdfReader::Pages()
@@ -335,15 +355,21 @@ const std::vector<int>& PdfReader::Pages()
     if (!pagesRef || !pagesRef->Is(PdfValue::Kind::Reference)) return *pages_;
     const std::optional<PdfIndirectObject> top = ReadObject(pagesRef->objectNumber);
     if (!top) return *pages_;
-    std::vector<int> visited;
+    hasPageTree_ = true;
+    std::unordered_set<int> visited;
     WalkPageTree(top->value, pagesRef->objectNumber, 0, visited);
     return *pages_;
 }
 
-void PdfReader::WalkPageTree(const PdfValue& node, int nodeNumber, int depth, std::vector<int>& visited)
+bool PdfReader::HasPageTree()
 {
-    if (depth > kMaxPageTreeDepth || std::find(visited.begin(), visited.end(), nodeNumber) != visited.end()) return;
-    visited.push_back(nodeNumber);
+    Pages();
+    return hasPageTree_;
+}
+
+void PdfReader::WalkPageTree(const PdfValue& node, int nodeNumber, int depth, std::unordered_set<int>& visited)
+{
+    if (depth > kMaxPageTreeDepth || !visited.insert(nodeNumber).second) return;
     const PdfValue* type = node.Get("Type");
     const PdfValue* kids = node.Get("Kids");
     // Some producers leave /Type out of leaves; a node without /Kids is a page.

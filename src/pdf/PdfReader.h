@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace pdf {
@@ -41,6 +42,8 @@ public:
 
     // Object numbers of the page dictionaries in page-tree order (walked on first use).
     const std::vector<int>& Pages();
+    // Whether the catalog leads to a page tree at all (one with no pages counts).
+    bool HasPageTree();
     // A page attribute looked up on the page and then on its /Parent chain (/Resources, /MediaBox...).
     std::optional<PdfValue> InheritedAttribute(int pageObject, std::string_view key);
     // Whether an object is a node of the page tree (/Type /Page or /Pages).
@@ -49,8 +52,11 @@ public:
     // A text entry of the information dictionary as UTF-8 (empty when absent).
     std::string InfoText(std::string_view key);
 
-    // The decoded bytes of a stream (Flate with predictors, or no filter).
+    // The decoded bytes of a stream (Flate with predictors, or no filter). All the streams one
+    // reader decodes share a budget, so a small hostile file cannot inflate into gigabytes.
     PdfFilters::DecodeResult DecodeStream(const PdfIndirectObject& object);
+    static constexpr size_t kDefaultDecodeBudget = size_t(64) << 20;
+    void SetDecodeBudget(size_t bytes) { decodeBudget_ = bytes; }
 
 private:
     struct XrefEntry {
@@ -72,7 +78,7 @@ private:
     std::optional<PdfIndirectObject> ReadObjectAt(long long offset, int expectedNumber);
     std::optional<PdfIndirectObject> ReadCompressedObject(int streamNumber, int index, int number);
     std::optional<long long> StreamLength(const PdfValue& dictionary);
-    void WalkPageTree(const PdfValue& node, int nodeNumber, int depth, std::vector<int>& visited);
+    void WalkPageTree(const PdfValue& node, int nodeNumber, int depth, std::unordered_set<int>& visited);
     bool Fail(std::string message);
 
     std::string bytes_;
@@ -82,7 +88,9 @@ private:
     std::unordered_map<int, XrefEntry> xref_;
     std::map<int, std::shared_ptr<ObjectStream>> objectStreams_;
     std::optional<std::vector<int>> pages_;
+    bool hasPageTree_ = false;
     int resolveDepth_ = 0;
+    size_t decodeBudget_ = kDefaultDecodeBudget;
 };
 
 }  // namespace pdf

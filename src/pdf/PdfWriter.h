@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace pdf {
@@ -143,12 +144,15 @@ private:
     struct ImportedPage {
         int object = 0;  // source page object while not imported; -(form object) once imported
         float width = 0, height = 0;  // MediaBox size in points, set at import
+        float left = 0, bottom = 0;   // MediaBox origin, which need not be 0 0
     };
     struct ImportedFile {
         std::string path;  // canonical path: the key under which the file is known
         int versionBump = 0;
         std::vector<ImportedPage> pages;
-        std::vector<int> objectMap;  // output object of each source object copied, 0 when not yet
+        // Output object of each source object looked at (keyed by the objects met, since a file
+        // may number its objects up to 2^31).
+        std::unordered_map<int, int> objectMap;
         std::string title, author, creator, producer, subject;
         bool encrypted = false;
     };
@@ -157,7 +161,9 @@ private:
         std::vector<ImportedFile> files;  // ImportedFiles
     };
     ImportState import_;
-    bool ImportPageForm(ImportedFile& file, int fileIndex, int page);  // PdfImport.cpp
+    int ReadImportedFile(const std::string& fileName);  // PdfImport.cpp
+    void ImportAndPlacePage(const std::string& fileName, int page, float x, float y, float width, float height);
+    bool ImportPageForm(ImportedFile& file, int fileIndex, int page);
     std::string CopyReferencedObjects(pdf::PdfReader& reader, ImportedFile& file, const pdf::PdfValue& value);
     void PlaceImportedPage(const ImportedFile& file, int fileIndex, int page, float x, float y, float width,
                            float height);
@@ -175,6 +181,9 @@ private:
     void AppendContent(std::string_view line);
     std::string FormatScaled(float value) const;
     std::string PdfLiteral(std::string_view bytes) const;
+    // A text string of the document information: as it is when ASCII, else UTF-16BE with its
+    // byte order mark, which every reader decodes (bytes are Windows-1252).
+    std::string PdfTextString(std::string_view bytes) const;
     void RecordError(std::string_view method, std::string_view detail, int number,
                      std::string_view description);
     void RaiseVersion(int n) { versionBump_ = versionBump_ > n ? versionBump_ : n; }
@@ -214,6 +223,7 @@ private:
         int Options = 0;
     };
     void PlayAutomaticObjects(bool foreground);
+    bool AliasDefinedBefore(std::string_view alias) const;  // by a record other than the last
     void PlayForm(std::string_view name);  // name already in PDF name form
 
     // ---- Writer state ----------------------------------------------------------------------

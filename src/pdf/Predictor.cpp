@@ -67,6 +67,12 @@ DecodeResult UndoPredictor(std::string_view data, int predictor, int colors, int
     const size_t bitsPerPixel = size_t(colors) * size_t(bitsPerComponent);
     const size_t rowBytes = (bitsPerPixel * size_t(columns) + 7) / 8;
     const size_t pixelBytes = (bitsPerPixel + 7) / 8;
+    // The parameters come from the file: a row that does not fit in the data even once means they
+    // do not describe it (and a huge /Columns would otherwise allocate gigabytes of row buffers).
+    if (!data.empty() && rowBytes > data.size()) {
+        result.error = "predictor rows larger than the data";
+        return result;
+    }
     if (predictor == 2) {
         if (bitsPerComponent != 8) {
             result.error = "TIFF predictor supported for 8-bit components only";

@@ -38,7 +38,7 @@ std::string FlateEncode(std::string_view data, int level)
     return out;
 }
 
-DecodeResult FlateDecode(std::string_view input)
+DecodeResult FlateDecode(std::string_view input, size_t maxOutput)
 {
     DecodeResult result;
     if (input.size() < 2) {
@@ -54,7 +54,7 @@ DecodeResult FlateDecode(std::string_view input)
         result.error = "zlib stream needs a preset dictionary";
         return result;
     }
-    result = Inflate(input.substr(2));
+    result = Inflate(input.substr(2), maxOutput);
     if (!result.ok) return result;
     const std::string_view trailer = input.substr(2 + result.consumed);
     // Some producers leave the checksum out; when it is there it must match.
@@ -64,6 +64,7 @@ DecodeResult FlateDecode(std::string_view input)
         if (stored != Adler32(result.data)) {
             result.ok = false;
             result.error = "Adler-32 checksum mismatch";
+            result.checksumMismatch = true;
         }
     }
     result.consumed += 2;

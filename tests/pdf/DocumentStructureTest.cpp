@@ -114,20 +114,22 @@ TEST(DocumentStructure, MetadataPacketCarriesTheDocumentInformation)
     EXPECT_NE(xmp.output.find("<dc:title>"), std::string::npos) << xmp.output;
 }
 
-TEST(DocumentStructure, InformationStringsAreEscapedAndWrittenAsWindows1252)
+// ASCII strings stay literal (escaped); others are written as UTF-16BE text strings, which every
+// reader decodes (Windows-1252 bytes would read as PDFDocEncoding, where € and ’ are other signs).
+TEST(DocumentStructure, InformationStringsAreEscapedTextStrings)
 {
     const std::string path = ScratchPath("info.pdf");
     PdfWriter writer;
-    writer.SetDocProperty("a(b)c\\d", "Perché", "", "", "", "");
+    writer.SetDocProperty("a(b)c\\d", "Perché", "Bianchi – l’ufficio €", "", "", "");
     writer.BeginDoc(path);
     writer.EndDoc();
     const std::string file = ReadFile(path);
     EXPECT_NE(file.find("/Title (a\\(b\\)c\\\\d)\r"), std::string::npos);
-    EXPECT_NE(file.find("/Subject (Perch\xE9)\r"), std::string::npos);
-    EXPECT_NE(file.find("/Author (KIVO)\r"), std::string::npos);  // empty arguments keep the defaults
+    EXPECT_NE(file.find("/Subject <FEFF0050006500720063006800E9>\r"), std::string::npos);
+    EXPECT_NE(file.find("/Creator (KIVO PdfWriter \\(C++\\))\r"), std::string::npos);  // empty arguments keep the defaults
     const auto info = pdftest::Run({"pdfinfo", path});
-    EXPECT_NE(info.output.find("a(b)c\\d"), std::string::npos) << info.output;
-    EXPECT_NE(info.output.find("Perch\xC3\xA9"), std::string::npos) << info.output;
+    for (const char* shown : {"a(b)c\\d", "Perché", "Bianchi – l’ufficio €"})
+        EXPECT_NE(info.output.find(shown), std::string::npos) << shown << "\n" << info.output;
 }
 
 TEST(DocumentStructure, PagesGetConsecutiveObjectsAndTheTreeListsThemInOrder)

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <random>
+#include <sstream>
+#include <vector>
 
 using pdftest::ReadFile;
 using pdftest::ScratchPath;
@@ -280,6 +282,58 @@ TEST(TrueTypeFonts, EmbeddedAndReferencedFontsMeasureAndShowText)
             << fonts.output;
         EXPECT_NE(pdftest::PdfToText(path).find("Società – verifica"), std::string::npos);
     }
+}
+
+// A Mac Roman TrueType font is drawn with Mac Roman codes: its /Widths must follow those codes,
+// or é (Mac 0x8E) would get the width of Ž (Windows-1252 0x8E).
+TEST(TrueTypeFonts, MacRomanWidthsAreIndexedByTheCodesWritten)
+{
+    if (!std::filesystem::exists(kDejaVu))
+        GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    const std::string path = ScratchPath("ttf-macroman.pdf");
+    PdfWriter writer;
+    writer.BeginDoc(path);
+    const std::string name = writer.AddFont(kDejaVu, "DV", false, 1);
+    writer.SetFont(name, 12, 0, 1);
+    writer.BeginPage();
+    writer.DrawText(50, 100, "Perché è già così", 1);
+    writer.SetFont(name, 1000, 0, 1);  // widths in the units of /Widths
+    writer.EndDoc();
+    const std::string file = ReadFile(path);
+    const std::size_t at = file.find("/Widths [");
+    ASSERT_NE(at, std::string::npos);
+    std::istringstream numbers(file.substr(at + 9));
+    std::vector<int> widths(256);
+    for (int& w : widths)
+        numbers >> w;
+    const struct {
+        const char* letter;
+        int macCode;
+    } letters[] = {{"é", 0x8E}, {"è", 0x8F}, {"à", 0x88}, {"ò", 0x98}, {"ù", 0x9D}, {"È", 0xE9}, {"A", 0x41}};
+    for (const auto& l : letters)
+        EXPECT_FLOAT_EQ(static_cast<float>(widths[static_cast<std::size_t>(l.macCode)]), writer.TextLength(l.letter))
+            << l.letter;
+    EXPECT_NE(writer.TextLength("é"), writer.TextLength("Ž"));  // the two fonts' widths differ, so the check bites
+    EXPECT_TRUE(pdftest::QpdfCheckPasses(path));
+    EXPECT_NE(pdftest::PdfToText(path).find("Perché è già così"), std::string::npos);
+}
+
+// Only 0 and 1 name encodings; any other value is Windows ANSI and must not write the same font
+// again under the same resource name.
+TEST(Fonts, UnknownEncodingSelectsTheWindowsFont)
+{
+    const std::string path = ScratchPath("encoding2.pdf");
+    PdfWriter writer;
+    writer.BeginDoc(path);
+    writer.SetFont("Arial", 10, 0, 0);
+    writer.BeginPage();
+    writer.DrawText(10, 20, "uno", 1);
+    writer.SetFont("Arial", 10, 0, 2);
+    writer.DrawText(10, 40, "due", 1);
+    writer.EndDoc();
+    const std::string file = ReadFile(path);
+    EXPECT_EQ(Count(file, "/Type /Font "), 1u);
+    EXPECT_TRUE(pdftest::QpdfCheckPasses(path));
 }
 
 TEST(TrueTypeFonts, MissingOrBrokenFilesAreRecorded)

@@ -189,3 +189,28 @@ TEST(FormObjects, AliasesAndFontNamesWithDelimitersStayValidNames)
     EXPECT_TRUE(pdftest::QpdfCheckPasses(path));
     EXPECT_NE(pdftest::PdfToText(path).find("nome"), std::string::npos);
 }
+
+// One alias names one form in the shared resource dictionary: the first definition keeps it and a
+// repeat is recorded, so no dictionary holds a key twice.
+TEST(FormObjects, RepeatedAliasKeepsTheFirstFormAndIsRecorded)
+{
+    const std::string path = ScratchPath("repeated-alias.pdf");
+    PdfWriter writer;
+    writer.BeginDoc(path);
+    writer.BeginObject("Logo", 7);
+    writer.DrawLine(0, 0, 10, 10);
+    writer.EndObject();
+    writer.BeginObject("Logo", 7);
+    writer.DrawRectangle(0, 0, 5, 5, "F");
+    writer.EndObject();
+    EXPECT_EQ(writer.ErrNumber(), 5);
+    EXPECT_EQ(writer.ErrSource(), "PdfWriter.EndObject");
+    writer.BeginPage();
+    writer.EndDoc();
+    const std::string file = ReadFile(path);
+    EXPECT_EQ(file.find("/Subtype /Form"), file.rfind("/Subtype /Form"));  // one form written
+    EXPECT_EQ(file.find(" re F"), std::string::npos);
+    EXPECT_NE(pdftest::PageContents(file).at(0).find("q /Logo Do Q"), std::string::npos);
+    EXPECT_EQ(pdftest::PageContents(file).at(0).find("q /Logo Do Q\rq /Logo Do Q"), std::string::npos);
+    EXPECT_TRUE(pdftest::QpdfCheckPasses(path));
+}

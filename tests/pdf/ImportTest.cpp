@@ -2,6 +2,7 @@
 // content arrays, version raise, failures; the rotated template placement rendered by poppler.
 
 #include "PdfTestFiles.h"
+#include "SourcePdf.h"
 #include "pdf/Filters.h"
 #include "pdf/PdfReader.h"
 #include "pdf/PdfWriter.h"
@@ -19,42 +20,11 @@ namespace {
 
 const std::string kTemplates = KIVO_TEMPLATES_DIR;
 
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 size_t Count(const std::string& text, const std::string& what)
 {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
-}
-
-// A minimal classic PDF from object bodies (object i + 1 is bodies[i]; object 1 is the catalog).
-std::string BuildPdf(const std::vector<std::string>& bodies, const std::string& header = "%PDF-1.3")
-{
-    std::string out = header + "\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        offsets.push_back(out.size());
-        out += std::to_string(i + 1) + " 0 obj\n" + bodies[i] + "\nendobj\n";
-    }
-    const size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(bodies.size() + 1) + "\n0000000000 65535 f\r\n";
-    for (size_t offset : offsets) {
-        char line[21];
-        std::snprintf(line, sizeof line, "%010zu 00000 n\r\n", offset);
-        out += line;
-    }
-    out += "trailer\n<< /Size " + std::to_string(bodies.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return out;
-}
-
-std::string StreamBody(const std::string& data, const std::string& extra = "")
-{
-    return "<< /Length " + std::to_string(data.size()) + extra + " >>\nstream\n" + data + "\nendstream";
 }
 
 // The same template with an incremental update that replaces the page's content stream.
@@ -64,19 +34,7 @@ std::string WithIncrementalUpdate(const std::string& source, const std::string& 
     EXPECT_TRUE(reader.Load(source));
     const int page = reader.Pages().at(0);
     const int contents = reader.ReadObject(page)->value.Get("Contents")->objectNumber;
-    const pdf::PdfValue& trailer = reader.Trailer();
-    const size_t oldXref = size_t(std::stoll(source.substr(source.rfind("startxref") + 9)));
-
-    std::string out = source;
-    const size_t offset = out.size();
-    out += std::to_string(contents) + " 0 obj\n" + StreamBody(newContent) + "\nendobj\n";
-    const size_t xref = out.size();
-    char entry[21];
-    std::snprintf(entry, sizeof entry, "%010zu 00000 n\r\n", offset);
-    out += "xref\n" + std::to_string(contents) + " 1\n" + entry + "trailer\n<< /Size " +
-           trailer.Get("Size")->text + " /Root " + std::to_string(trailer.Get("Root")->objectNumber) + " 0 R /Prev " +
-           std::to_string(oldXref) + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return out;
+    return WithUpdatedObject(source, contents, StreamBody(newContent));
 }
 
 struct Source {
@@ -398,4 +356,85 @@ TEST(Import, RotatedTemplateFillsTheLandscapePageUpright)
     EXPECT_FALSE(image.IsRed(0.5, 0.5));
     EXPECT_FALSE(image.IsRed(0.5, 1 - bannerY));
     EXPECT_FALSE(image.IsRed(0.5, 0.1));
+}
+
+// A page whose MediaBox does not start at 0 0 lands with the box's corner at the placement.
+TEST(Import, MediaBoxAwayFromTheOriginIsPlacedByItsCorner)
+{
+    const std::string source = ScratchPath("offset-box.pdf");
+    WriteFile(source, BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                "<< /Type /Page /Parent 2 0 R /MediaBox [100 200 300 300] /Contents 4 0 R >>",
+                                StreamBody("1 0 0 rg 100 200 200 100 re f")}));
+    const std::string out = ScratchPath("offset-box-placed.pdf");
+    const RecordedError recorded = ImportFirstPage(source, out);
+    ASSERT_EQ(recorded.number, 0) << recorded.description;
+    ASSERT_TRUE(QpdfCheckPasses(out));
+
+    // The red 200 x 100 point box fills the top-left corner of the 596 x 842 page, nothing else.
+    const Image image = RenderFirstPage(out);
+    ASSERT_EQ(image.rgb.size(), size_t(image.width) * size_t(image.height) * 3);
+    for (const auto& [x, y] : {std::pair{0.02, 0.01}, {0.3, 0.01}, {0.02, 0.1}, {0.3, 0.1}})
+        EXPECT_TRUE(image.IsRed(x, y)) << x << " " << y;
+    for (const auto& [x, y] : {std::pair{0.4, 0.05}, {0.55, 0.05}, {0.1, 0.15}, {0.1, 0.3}})
+        EXPECT_FALSE(image.IsRed(x, y)) << x << " " << y;
+}
+
+// A page tree without pages is a readable file of 0 pages, not a damaged one.
+TEST(Import, EmptyPageTreeCountsZeroPages)
+{
+    const std::string source = ScratchPath("no-pages.pdf");
+    WriteFile(source, BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"}));
+    PdfWriter writer;
+    std::string title, subject, author;
+    bool encrypted = true;
+    EXPECT_EQ(writer.GetInfo(source, title, subject, author, encrypted), 0);
+    EXPECT_EQ(writer.ErrNumber(), 0) << writer.ErrDescription();
+    EXPECT_FALSE(encrypted);
+    const std::string out = ScratchPath("no-pages-placed.pdf");
+    writer.BeginDoc(out);
+    writer.BeginPage();
+    writer.ImportPage(source, 1, 0, 0, 0, 0);
+    writer.EndDoc();
+    EXPECT_EQ(writer.ErrNumber(), 0) << writer.ErrDescription();
+    EXPECT_EQ(ReadFile(out).find(" Do"), std::string::npos);
+}
+
+// Parts of a content array: complete deflate data whose checksum alone is wrong is merged
+// decoded, as other readers take it; data that does not decode is left out and recorded.
+TEST(Import, ContentPartsWithAWrongChecksumMergeDamagedPartsAreLeftOut)
+{
+    const std::string drawing = "0 0 1 rg 10 10 50 50 re f";
+    std::string wrongChecksum = PdfFilters::FlateEncode(drawing, 2);
+    wrongChecksum.back() ^= 0x55;
+    const std::string good = PdfFilters::FlateEncode(drawing, 2);
+    const std::string truncated = good.substr(0, good.size() / 2);
+    struct Case {
+        const char* name;
+        std::string part;
+        std::string formContent;
+        int error;
+    };
+    const Case cases[] = {
+        {"wrong Adler-32 only", wrongChecksum, drawing + "\n1 0 0 RG 0 0 m 200 100 l S", 0},
+        {"truncated deflate data", truncated, "1 0 0 RG 0 0 m 200 100 l S", 321},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string source = ScratchPath("checksum.pdf");
+        WriteFile(source, BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents [4 0 R 5 0 R] >>",
+                                    StreamBody(c.part, " /Filter /FlateDecode"),
+                                    StreamBody("1 0 0 RG 0 0 m 200 100 l S")}));
+        const std::string out = ScratchPath("checksum-placed.pdf");
+        const RecordedError recorded = ImportFirstPage(source, out);
+        EXPECT_EQ(recorded.number, c.error) << recorded.description;
+        if (c.error != 0) {
+            EXPECT_EQ(recorded.source, "PdfWriter.ImportPage");
+        }
+        const std::string file = ReadFile(out);
+        EXPECT_NE(file.find("/Length " + std::to_string(c.formContent.size()) + "\n>>\nstream\r\n" + c.formContent +
+                            "\rendstream"),
+                  std::string::npos);
+        EXPECT_TRUE(QpdfCheckPasses(out));
+    }
 }
