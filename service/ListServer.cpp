@@ -153,6 +153,8 @@ void ListServer::InstallHandlers()
     // Errors found by the HTTP layer itself (body too large, bad request line, unknown path):
     // a SOAP Fault on the service path, so that a SOAP client always gets an envelope.
     http_->set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
+        // The endpoint's own Fault (a wrong namespace, say) already says why: keep it.
+        if (!res.body.empty()) return;
         const std::string reason = StatusReason(res.status);
         if (req.path == kServicePath || req.method == "POST") res.set_content(FaultAnswer({true, reason}), kSoapContentType);
         else res.set_content(reason + "\n", "text/plain; charset=utf-8");

@@ -12,7 +12,7 @@ namespace kivo::service {
 
 namespace {
 
-constexpr std::size_t kMaxSearchedLength = 256;
+constexpr std::size_t kMaxSearchedLength = 1000;  // what the client sends at most
 constexpr std::size_t kMaxIdLength = 64;
 
 // The namespace URI in scope for a prefix ("" = the default namespace) at this element.

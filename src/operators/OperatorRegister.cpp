@@ -6,6 +6,7 @@
 #include "operators/InputChecks.h"
 #include "platform/KivoError.h"
 #include "search/NameSearch.h"
+#include "search/SearchFailure.h"
 
 #if KIVO_HAVE_OUTCOME_WINDOW
 #include "reports/OutcomeWindow.h"
@@ -361,7 +362,16 @@ void FOPC::Cerca_Click()
     ctx_.search.RunId = NewRunId();
     ctx_.search.OutcomeRunId = ctx_.search.RunId;
     ctx_.search.HitCount = 0;
-    NameSearch(ctx_, chosen->text().trimmed());
+    try {
+        NameSearch(ctx_, chosen->text().trimmed());
+    } catch (const KivoError& error) {
+        if (error.kind != ErrorKind::SearchFailed)
+            throw;
+        // No outcome window: an outcome would read as "not listed".
+        ctx_.dialogs->message({SearchNotCarriedOutText(error.description), QStringLiteral("Cerca Nominativo"),
+                               MessageIcon::Critical});
+        return;
+    }
     handOverToOutcome(chosen->text());
 }
 

@@ -9,6 +9,7 @@ enum class ErrorKind {
     General,       // shown as "Errore KIVO Dichiarazioni num. ..." at start-up
     AccessDenied,  // a path or file could not be created or written ("Esegui come Amministratore")
     Transport,     // the search service could not be reached or did not answer in time
+    SearchFailed,  // the service was reached but the search gave no trustworthy outcome
 };
 
 struct KivoError : std::runtime_error {
@@ -30,6 +31,7 @@ constexpr int FileNotFound = 53;
 constexpr int DatabaseOpen = 3044;
 constexpr int DatabaseStatement = 3000;
 constexpr int Transport = 440;
+constexpr int SearchFailed = 441;
 constexpr int Report = 5000;
 constexpr int InvalidProcedureCall = 5;  // a value a routine cannot work with
 }

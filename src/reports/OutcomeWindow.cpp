@@ -8,6 +8,7 @@
 #include "reports/ReportSetup.h"
 #include "reports/WindowParts.h"
 #include "search/DetailRequest.h"
+#include "search/SearchFailure.h"
 #include "ui/WindowHost.h"
 
 #include <QEvent>
@@ -172,11 +173,12 @@ void FEsito::OpenSelectedDetail() {
 void FEsito::RicercaDettaglio() {
     // A failing request must not end the program: the outcome window stays open and usable.
     try {
-        if (!FetchDetail(ctx_))
-            return;
+        FetchDetail(ctx_);
     } catch (const KivoError& error) {
-        ctx_.dialogs->message({QStringLiteral("Errore ") + QString::number(error.number) + u' ' + error.description,
-                               QStringLiteral("Dettaglio ricerca"), MessageIcon::Critical});
+        const QString text = error.kind == ErrorKind::SearchFailed
+                                 ? SearchNotCarriedOutText(error.description)
+                                 : QStringLiteral("Errore ") + QString::number(error.number) + u' ' + error.description;
+        ctx_.dialogs->message({text, QStringLiteral("Dettaglio ricerca"), MessageIcon::Critical});
         return;
     }
     ShowDetailWindow(ctx_, vRag->text());

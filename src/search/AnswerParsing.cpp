@@ -1,50 +1,79 @@
 #include "search/AnswerParsing.h"
 
+#include "search/AnswerEncoding.h"
+
 #include <pugixml.hpp>
 
 namespace {
 
-// The text of a node as a whole: its own text, or all the text below it for an element.
-void AppendText(const pugi::xml_node& node, QByteArray& out)
+bool IsTextNode(const pugi::xml_node& node)
 {
-    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
-        out += node.value();
-        return;
-    }
-    for (const pugi::xml_node& child : node.children())
-        AppendText(child, out);
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
 }
 
-QString NodeText(const pugi::xml_node& node)
+// The text of a node as a whole: its own text, or all the text below it for an element. Walked
+// without recursion: an answer may nest elements deeper than any stack would hold.
+QString NodeText(const pugi::xml_node& root)
 {
+    if (IsTextNode(root))
+        return QString::fromUtf8(root.value());
     QByteArray text;
-    AppendText(node, text);
+    pugi::xml_node node = root.first_child();
+    while (node) {
+        if (IsTextNode(node))
+            text += node.value();
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != root && !node.next_sibling())
+            node = node.parent();
+        if (node == root)
+            break;
+        node = node.next_sibling();
+    }
     return QString::fromUtf8(text);
 }
 
 bool CarriesText(const pugi::xml_node& node)
 {
-    return node.type() == pugi::node_element || node.type() == pugi::node_pcdata ||
-           node.type() == pugi::node_cdata;
+    return node.type() == pugi::node_element || IsTextNode(node);
 }
 
-// Loads the answer; on failure sets *error to the parser's reason.
-bool LoadAnswer(pugi::xml_document& document, const QByteArray& answer, QString* error)
+// The reason a SOAP Fault gives (1.2: Reason/Text, 1.1: faultstring), or all its text.
+std::optional<QString> FaultReason(const pugi::xml_document& document)
 {
-    error->clear();
-    const pugi::xml_parse_result result = document.load_buffer(answer.constData(), size_t(answer.size()));
-    if (result)
-        return true;
-    *error = QStringLiteral("%1 (posizione %2)").arg(QString::fromUtf8(result.description())).arg(result.offset);
-    return false;
+    const pugi::xpath_node fault = document.select_node("//*[local-name()='Fault']");
+    if (!fault)
+        return std::nullopt;
+    const pugi::xpath_node reason =
+        fault.node().select_node(".//*[local-name()='Text' or local-name()='faultstring']");
+    return NodeText(reason ? reason.node() : fault.node()).trimmed();
+}
+
+// Loads the answer and notes whether it is XML at all and whether it is a Fault.
+bool LoadAnswer(pugi::xml_document& document, const QByteArray& answer, AnswerState* state)
+{
+    *state = {};
+    const std::optional<QByteArray> recoded = Cp1252AnswerAsUtf8(answer);
+    const QByteArray& bytes = recoded ? *recoded : answer;
+    const pugi::xml_parse_result result = document.load_buffer(
+        bytes.constData(), size_t(bytes.size()), pugi::parse_default, recoded ? pugi::encoding_utf8 : pugi::encoding_auto);
+    if (!result) {
+        state->parseError =
+            QStringLiteral("%1 (posizione %2)").arg(QString::fromUtf8(result.description())).arg(result.offset);
+        return false;
+    }
+    state->fault = FaultReason(document);
+    return true;
 }
 
 }  // namespace
 
-std::vector<IndexRecord> ParseIndexAnswer(const QByteArray& answer, QString* error)
+std::vector<IndexRecord> ParseIndexAnswer(const QByteArray& answer, AnswerState* state)
 {
     pugi::xml_document document;
-    if (!LoadAnswer(document, answer, error))
+    if (!LoadAnswer(document, answer, state))
         return {};
     std::vector<IndexRecord> records;
     for (const pugi::xpath_node& selected : document.select_nodes("//*/indice")) {
@@ -63,10 +92,10 @@ std::vector<IndexRecord> ParseIndexAnswer(const QByteArray& answer, QString* err
     return records;
 }
 
-QStringList ParseDetailAnswer(const QByteArray& answer, QString* error)
+QStringList ParseDetailAnswer(const QByteArray& answer, AnswerState* state)
 {
     pugi::xml_document document;
-    if (!LoadAnswer(document, answer, error))
+    if (!LoadAnswer(document, answer, state))
         return {};
     QStringList lines;
     for (const pugi::xpath_node& selected : document.select_nodes("//*/cerca_dettaglioResult")) {

@@ -3,7 +3,7 @@
 #include "data/SqlText.h"
 #include "search/AnswerParsing.h"
 #include "search/NameSearch.h"
-#include "search/ParseErrorMessage.h"
+#include "search/SearchFailure.h"
 #include "search/SoapBodies.h"
 #include "search/SoapTransport.h"
 
@@ -27,21 +27,17 @@ void StoreDetailLine(AppContext& ctx, qsizetype number, const QString& line)
 
 }  // namespace
 
-bool FetchDetail(AppContext& ctx)
+void FetchDetail(AppContext& ctx)
 {
     const QByteArray body = DetailRequestBody(ctx.service.ns, ctx.search.SelectedList, ctx.search.SelectedId);
-    const QByteArray answer = TransportOf(ctx).post(ctx.service, body);
+    const SoapAnswer answer = TransportOf(ctx).post(ctx.service, body);
 
-    QString error;
-    const QStringList lines = ParseDetailAnswer(answer, &error);
-    if (!error.isEmpty()) {
-        ShowParseError(ctx, error);
-        return false;
-    }
+    AnswerState state;
+    const QStringList lines = ParseDetailAnswer(answer.body, &state);
+    RequireSoundAnswer(answer.status, state);
     ctx.search.RunId = NewRunId();
     qsizetype number = 0;
     for (const QString& line : lines)
         StoreDetailLine(ctx, ++number, line);
     InsertDetailLine(ctx, number + 1, QStringLiteral("B"), QStringLiteral(" "));
-    return true;
 }

@@ -4,6 +4,7 @@
 #include "startup/AppContext.h"
 
 // Sends the request for ctx.search.SelectedList / SelectedId and stores the answer's lines plus the
-// closing row "B". Returns false, after showing "Parse error: <reason>", when the answer is not XML
-// (nothing stored, RunId unchanged). A transport failure or failing INSERT is thrown as KivoError.
-bool FetchDetail(AppContext& ctx);
+// closing row "B" under a new RunId. Failures are thrown as for the name search (NameSearch.h):
+// Transport, or SearchFailed for an answer that is not XML, a Fault or an HTTP status other than
+// 200; then nothing is stored and RunId is unchanged.
+void FetchDetail(AppContext& ctx);

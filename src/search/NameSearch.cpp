@@ -3,7 +3,7 @@
 #include "data/SqlText.h"
 #include "platform/Cp1252.h"
 #include "search/AnswerParsing.h"
-#include "search/ParseErrorMessage.h"
+#include "search/SearchFailure.h"
 #include "search/SoapBodies.h"
 #include "search/SoapTransport.h"
 
@@ -28,9 +28,35 @@ void TakeRecord(SearchRun& run, const IndexRecord& record)
 }
 
 // Date records name no entry: they carry the publication date of one list.
+bool IsDateName(const QString& upperName)
+{
+    return upperName.startsWith(QLatin1String("__DB"));
+}
+
 bool IsDateRecord(const SearchRun& run)
 {
-    return run.RecordName.startsWith(QLatin1String("__DB"));
+    return IsDateName(run.RecordName);
+}
+
+// Every answer of the service dates the lists it searched; one without dates did not search them.
+void RequireListDates(const std::vector<IndexRecord>& records)
+{
+    for (const IndexRecord& record : records) {
+        if (record.nome && IsDateName(record.nome->toUpper()))
+            return;
+    }
+    FailSearch(QStringLiteral("La risposta del servizio di ricerca non contiene le date delle liste."));
+}
+
+// Refused before sending: the service would answer nothing useful, or a Fault.
+void RequireSearchableText(const QString& normalised)
+{
+    if (normalised.trimmed().isEmpty())
+        FailSearch(QStringLiteral("Il nominativo non contiene lettere o cifre da cercare"));
+    if (normalised.size() > kMaxSearchTextLength) {
+        FailSearch(QStringLiteral("Il nominativo supera i %1 caratteri che il servizio di ricerca accetta.")
+                       .arg(kMaxSearchTextLength));
+    }
 }
 
 void KeepListDate(SearchRun& run)
@@ -67,15 +93,14 @@ QString NewRunId()
 void NameSearch(AppContext& ctx, const QString& text)
 {
     ctx.search.Found = false;
-    const QByteArray body = IndexRequestBody(ctx.service.ns, NormaliseSearchText(text));
-    const QByteArray answer = TransportOf(ctx).post(ctx.service, body);
+    const QString searchText = NormaliseSearchText(text);
+    RequireSearchableText(searchText);
+    const SoapAnswer answer = TransportOf(ctx).post(ctx.service, IndexRequestBody(ctx.service.ns, searchText));
 
-    QString error;
-    const std::vector<IndexRecord> records = ParseIndexAnswer(answer, &error);
-    if (!error.isEmpty()) {
-        ShowParseError(ctx, error);
-        return;
-    }
+    AnswerState state;
+    const std::vector<IndexRecord> records = ParseIndexAnswer(answer.body, &state);
+    RequireSoundAnswer(answer.status, state);
+    RequireListDates(records);
     for (const IndexRecord& record : records) {
         TakeRecord(ctx.search, record);
         if (IsDateRecord(ctx.search))

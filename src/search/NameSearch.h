@@ -1,10 +1,26 @@
 #pragma once
 // The name search: one search element sent to the list search service (cerca_indice),
 // its hits stored in INDICE under the current run identifier, the list dates kept.
+//
+// How a search fails (the detail request follows the same contract):
+// - ErrorKind::Transport (ErrorNumber::Transport): the service could not be reached, did not answer
+//   in time or answered beyond any sensible size. Nothing is stored. Every later search would fail
+//   the same way, so a caller working through many names stops.
+// - ErrorKind::SearchFailed (ErrorNumber::SearchFailed): this search gave no outcome to trust — the
+//   name holds no letter or digit, or is longer than the service accepts; the answer is not XML
+//   (the description begins "Parse error: "), is a SOAP Fault, came with an HTTP status other than
+//   200, or lacks the list-date records. Nothing is stored and Found is false. It is never a "not
+//   listed" outcome: the interactive window says "La ricerca non è stata eseguita: <description>",
+//   a batch reports it as it reports a transport failure, and a run over many names records it
+//   against that name and goes on.
+// - A failing INSERT is thrown as the database's KivoError; the rows stored before it stay.
 
 #include "startup/AppContext.h"
 
 #include <QString>
+
+// The longest normalised search text sent; the service accepts at least this many characters.
+constexpr qsizetype kMaxSearchTextLength = 1000;
 
 // Upper case, then only A-Z, 0-9 and blanks are kept (by their Windows-1252 codes); blanks stay
 // where they are.
@@ -14,8 +30,7 @@ QString NormaliseSearchText(const QString& text);
 QString NewRunId();
 
 // Searches one element. The caller sets ctx.search.RunId, HitCount and SearchKind first.
-// A transport failure or a failing INSERT is thrown as KivoError; an answer that is not XML shows
-// "Parse error: <reason>" and stores nothing.
+// Failures as described above.
 void NameSearch(AppContext& ctx, const QString& text);
 
 // Stores the current record (RecordName, RecordList, RecordListId) as the next hit of the run.

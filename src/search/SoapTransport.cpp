@@ -101,7 +101,7 @@ SoapTransport::~SoapTransport()
     curl_easy_cleanup(static_cast<CURL*>(curl_));
 }
 
-QByteArray SoapTransport::post(const ServiceSettings& service, const QByteArray& body)
+SoapAnswer SoapTransport::post(const ServiceSettings& service, const QByteArray& body)
 {
     CURL* curl = static_cast<CURL*>(curl_);
     const ServiceSettings defaults;
@@ -140,7 +140,9 @@ QByteArray SoapTransport::post(const ServiceSettings& service, const QByteArray&
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
     if (code != CURLE_OK)
         FailTransport(DescribeFailure(curl, code, detail, service, connectSeconds, answerSeconds, reception.tooLarge));
-    return reception.body;
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    return {status, std::move(reception.body)};
 }
 
 SoapTransport& TransportOf(AppContext& ctx)

@@ -6,6 +6,12 @@
 
 #include <QByteArray>
 
+// What the service sent back: the HTTP status and the body as received.
+struct SoapAnswer {
+    long status = 0;
+    QByteArray body;
+};
+
 class SoapTransport {
 public:
     // Answers longer than this are refused: a real answer is a few hundred kilobytes at most, and a
@@ -18,9 +24,10 @@ public:
     SoapTransport& operator=(const SoapTransport&) = delete;
 
     // POSTs the body to the service's endpoint with exactly the headers Content-Type and
-    // Content-Length, and returns the answer body whatever the HTTP status. A connection that
-    // cannot be made, a time-out or an oversized answer is thrown as KivoError (ErrorKind::Transport).
-    QByteArray post(const ServiceSettings& service, const QByteArray& body);
+    // Content-Length, and returns the answer whatever its HTTP status: judging it is the caller's
+    // part. A connection that cannot be made, a time-out or an oversized answer is thrown as
+    // KivoError (ErrorKind::Transport).
+    SoapAnswer post(const ServiceSettings& service, const QByteArray& body);
 
 private:
     void* curl_;  // CURL*, kept out of this header

@@ -24,7 +24,7 @@ protected:
         ctx.app.Connection = Database::Open(dir.connectionString());
         ctx.service.host = service.hostAndPort();
         service.setDefaultAnswer(PreparedAnswer{200, "application/soap+xml; charset=utf-8",
-                                                IndexAnswer(IndexElement("ROSSI MARIO", "UE", "1234"))});
+                                                IndexAnswer(IndexElement("ROSSI MARIO", "UE", "1234") + ListDateElements())});
     }
 
     ~OperatorRegister() override
@@ -283,6 +283,36 @@ TEST_F(OperatorRegister, AnUnreachableServiceIsReportedNotFatal)
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Cerca Nominativo"));
     EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Critical);
+}
+
+// A search that failed is said to have failed; no outcome window claims "not listed".
+TEST_F(OperatorRegister, FailedSearchOpensNoOutcome)
+{
+    const struct {
+        const char* what;
+        const char* name;
+        std::string answer;
+        QString text;
+    } cases[] = {
+        {"fault", "OSAMA BIN LADEN",
+         "<Envelope><Body><Fault><Reason><Text>namespace errato</Text></Reason></Fault></Body></Envelope>",
+         QString::fromUtf8("La ricerca non è stata eseguita: Il servizio di ricerca ha risposto con un errore: namespace errato")},
+        {"no usable character", "ßßß", {},
+         QString::fromUtf8("La ricerca non è stata eseguita: Il nominativo non contiene lettere o cifre da cercare")},
+    };
+    FOPC& window = open();
+    for (const auto& c : cases) {
+        dialogs.messages.clear();
+        if (!c.answer.empty())
+            service.answerNext({500, "application/soap+xml", c.answer});
+        field("NomeRic")->setText(QString::fromUtf8(c.name));
+        QTest::mouseClick(window.findChild<QWidget*>(QStringLiteral("Cerca")), Qt::LeftButton);
+        ASSERT_EQ(dialogs.messages.size(), 1u) << c.what;
+        EXPECT_EQ(dialogs.messages[0].text, c.text) << c.what;
+        EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Cerca Nominativo")) << c.what;
+        for (QWidget* shown : QApplication::topLevelWidgets())
+            EXPECT_NE(shown->objectName(), QStringLiteral("FEsito")) << c.what;
+    }
 }
 
 TEST_F(OperatorRegister, FieldsTakeTheFocusColourAndLoseIt)

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -74,14 +75,29 @@ TEST_F(BatchModeTest, PersonalisedBatchWithoutHitsUsesTheNotFoundTemplateInAlleg
     EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("NESSUNA CORRISPONDENZA TROVATA")));
 }
 
-TEST_F(BatchModeTest, AnswerThatIsNotXmlGoesOnAsARunWithoutHits) {
-    server.answerNext({.body = "<html>proxy error"});
-    ASSERT_TRUE(start(QStringLiteral("[opzioni]\nPC=Y"), QStringLiteral("OP1,STUDIO,ROSSI")));
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Parse error: ")));
-    const QString pdf = program.filePath(QStringLiteral("ALLEGATI/ROSSI.pdf"));
-    EXPECT_TRUE(resultFile().endsWith(QStringLiteral("ESITO=0\r\nPDF=") + pdf + QStringLiteral("\r\n")));
-    EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("NESSUNA CORRISPONDENZA TROVATA")));
+// A search that failed is never an outcome: no ESITO line, no PDF, the start-up error message.
+TEST_F(BatchModeTest, FailedSearchWritesNoOutcome) {
+    const struct {
+        const char* what;
+        PreparedAnswer answer;
+        QString description;
+    } cases[] = {
+        {"proxy page", {.body = "<html>proxy error"}, QStringLiteral("Parse error: ")},
+        {"fault", {.status = 500, .body = "<Envelope><Body><Fault><Reason><Text>namespace errato</Text></Reason></Fault></Body></Envelope>"},
+         QStringLiteral("Il servizio di ricerca ha risposto con un errore: namespace errato")},
+        {"no list dates", {.body = IndexAnswer(IndexElement("ROSSI", "UE", "1"))},
+         QStringLiteral("La risposta del servizio di ricerca non contiene le date delle liste.")},
+    };
+    for (const auto& c : cases) {
+        dialogs.messages.clear();
+        server.answerNext(c.answer);
+        EXPECT_FALSE(start(QStringLiteral("[opzioni]\nPC=Y"), QStringLiteral("OP1,STUDIO,ROSSI"))) << c.what;
+        EXPECT_EQ(resultFile(), QStringLiteral("LANCIO=OK\r\nPARAMETRI PASSATI: 1=OP1 2=STUDIO 3=ROSSI\r\n")) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(program.filePath(QStringLiteral("ALLEGATI/ROSSI.pdf")))) << c.what;
+        ASSERT_EQ(dialogs.messages.size(), 1u) << c.what;
+        EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Errore KIVO Dichiarazioni num. 441 ") + c.description))
+            << c.what << ": " << dialogs.messages[0].text.toStdString();
+    }
 }
 
 TEST_F(BatchModeTest, UnwritablePdfFolderReportsTheErrorAndLeavesNoPdfLine) {

@@ -24,7 +24,7 @@ protected:
 TEST_F(DetailRequest, StoresTypeAndTextOfEachLine)
 {
     answer({{"HCOGNOME|NOME|DATA DI NASCITA", "DO'BRIEN|MARIO|", "X", "'APICE|A"}});
-    ASSERT_TRUE(FetchDetail(ctx));
+    FetchDetail(ctx);
     EXPECT_NE(ctx.search.RunId, kRun);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} - \\d\\d:\\d\\d:\\d\\d$")).match(ctx.search.RunId).hasMatch())
         << ctx.search.RunId.toStdString();
@@ -36,7 +36,7 @@ TEST_F(DetailRequest, StoresTypeAndTextOfEachLine)
 TEST_F(DetailRequest, NumbersLinesAcrossResultElements)
 {
     answer({{"H1", "D2", "D3"}, {"H4", "D5"}});
-    ASSERT_TRUE(FetchDetail(ctx));
+    FetchDetail(ctx);
     const QStringList rows = dettaglioRows(ctx.search.RunId);
     ASSERT_EQ(rows.size(), 6);
     EXPECT_EQ(rows[3], QStringLiteral("4|H|4"));
@@ -46,18 +46,16 @@ TEST_F(DetailRequest, NumbersLinesAcrossResultElements)
 TEST_F(DetailRequest, WithoutResultsOnlyTheClosingRow)
 {
     answer({});
-    ASSERT_TRUE(FetchDetail(ctx));
+    FetchDetail(ctx);
     EXPECT_EQ(dettaglioRows(ctx.search.RunId), QStringList{QStringLiteral("1|B| ")});
 }
 
-TEST_F(DetailRequest, AnswerThatIsNotXmlStoresNothing)
+// A detail line nested far beyond any stack depth is read as its text.
+TEST_F(DetailRequest, DeeplyNestedLineIsReadAsItsText)
 {
-    server.answerNext({500, "text/html", "<html><body>Errore<br></body></html>"});
-    EXPECT_FALSE(FetchDetail(ctx));
-    EXPECT_EQ(ctx.search.RunId, kRun);
-    EXPECT_EQ(rowCount(QStringLiteral("dettaglio")), 0);
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Parse error: ")));
+    answer({{NestedElements("i", 100000, "DPROFONDO")}});
+    FetchDetail(ctx);
+    EXPECT_EQ(dettaglioRows(ctx.search.RunId), (QStringList{QStringLiteral("1|D|PROFONDO"), QStringLiteral("2|B| ")}));
 }
 
 }  // namespace

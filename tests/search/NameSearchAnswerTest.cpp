@@ -44,7 +44,8 @@ TEST_F(NameSearchAnswer, RecordFieldsFollowTheServiceTexts)
 {
     server.answerNext(Soap(IndexElement("O'Brien", " ", "X'1") +
                            IndexElement("SENZA ID", " ", nullptr) +
-                           IndexElement("x'); DELETE FROM indice; --", "", "\"&lt;2&gt;\"")));
+                           IndexElement("x'); DELETE FROM indice; --", "", "\"&lt;2&gt;\"") +
+                           IndexElement("__DB_UE", "", nullptr)));
     NameSearch(ctx, QStringLiteral("O'Brien"));
 
     EXPECT_EQ(indiceRows(kRun), (QStringList{QString::fromUtf8("1||O´BRIEN|X'1"),
@@ -58,54 +59,29 @@ TEST_F(NameSearchAnswer, RecordFieldsFollowTheServiceTexts)
 TEST_F(NameSearchAnswer, NumberingContinuesFromTheCallersCount)
 {
     ctx.search.HitCount = 40000;  // beyond what a 16-bit count could hold
-    server.answerNext(Soap(IndexElement("A", "UE", "1") + IndexElement("B", "UE", "2")));
+    server.answerNext(Soap(IndexElement("A", "UE", "1") + IndexElement("B", "UE", "2") + ListDateElements()));
     NameSearch(ctx, QStringLiteral("x"));
     EXPECT_EQ(indiceRows(kRun), (QStringList{QStringLiteral("40001|UE|A|1"), QStringLiteral("40002|UE|B|2")}));
     EXPECT_EQ(ctx.search.HitCount, 40002);
 }
 
-// Answers that carry no hit: "Parse error: " when the text is not XML, silence otherwise;
-// never a row, never a found flag left over from the previous search.
-TEST_F(NameSearchAnswer, AnswersWithoutHitsStoreNothing)
+// An answer the service declares in the Windows Western code page reads as the letters it means.
+TEST_F(NameSearchAnswer, Windows1252AnswerKeepsItsAccentedLetters)
 {
-    const std::string truncated = IndexAnswer(IndexElement("ROSSI", "UE", "1") + IndexElement("VERDI", "UE", "2"));
-    const struct {
-        const char* what;
-        PreparedAnswer answer;
-        bool parseError;
-    } cases[] = {
-        {"plain text", {503, "text/plain", "Service Unavailable"}, true},
-        {"HTML error page", {500, "text/html", "<html><body><h1>Errore</h1><br></body></html>"}, true},
-        {"empty body", {200, "text/xml", ""}, true},
-        {"truncated XML", {200, "text/xml", truncated.substr(0, truncated.size() / 2 + 40)}, true},
-        {"binary garbage", {200, "application/octet-stream", std::string("\x00\xff\xfe<\x01indice>", 12)}, true},
-        {"SOAP fault",
-         {500, "application/soap+xml",
-          "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
-          "<soap:Body><soap:Fault><soap:Code><soap:Value>soap:Receiver</soap:Value></soap:Code>"
-          "<soap:Reason><soap:Text xml:lang=\"it\">Errore interno</soap:Text></soap:Reason></soap:Fault>"
-          "</soap:Body></soap:Envelope>"},
-         false},
-        {"well-formed XHTML page", {404, "text/html", "<html><body><p>Non trovato</p></body></html>"}, false},
-        {"prefixed elements", {200, "text/xml", "<a:r xmlns:a=\"urn:x\"><a:indice><a:nome>X</a:nome></a:indice></a:r>"}, false},
-        {"indice at the top", {200, "text/xml", "<indice><nome>X</nome><dborigine>UE</dborigine></indice>"}, false},
-    };
-    for (const auto& c : cases) {
-        dialogs.messages.clear();
-        ctx.search.Found = true;
-        server.answerNext(c.answer);
-        NameSearch(ctx, QStringLiteral("rossi"));
-        EXPECT_EQ(rowCount(QStringLiteral("indice")), 0) << c.what;
-        EXPECT_FALSE(ctx.search.Found) << c.what;
-        if (c.parseError) {
-            ASSERT_EQ(dialogs.messages.size(), 1u) << c.what;
-            EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Parse error: "))) << c.what;
-            EXPECT_GT(dialogs.messages[0].text.size(), 13) << c.what << ": the reason is missing";
-            EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::Ok) << c.what;
-        } else {
-            EXPECT_TRUE(dialogs.messages.empty()) << c.what;
-        }
-    }
+    std::string answer = IndexAnswer(IndexElement("CAFF\xC8 \x80 NICOL\xD2", "UE", "1") + ListDateElements());
+    answer.replace(answer.find("utf-8"), 5, "windows-1252");
+    server.answerNext({200, "text/xml; charset=windows-1252", answer});
+    NameSearch(ctx, QStringLiteral("caffe"));
+    EXPECT_EQ(indiceRows(kRun), QStringList{QString::fromUtf8("1|UE|CAFFÈ € NICOLÒ|1")});
+}
+
+// Elements nested far beyond any stack depth inside a name: read as its text, no crash.
+TEST_F(NameSearchAnswer, DeeplyNestedNameIsReadAsItsText)
+{
+    const std::string nested = NestedElements("b", 100000, "PROFONDO");
+    server.answerNext(Soap(IndexElement(nested.c_str(), "UE", "1") + ListDateElements()));
+    NameSearch(ctx, QStringLiteral("profondo"));
+    EXPECT_EQ(indiceRows(kRun), QStringList{QStringLiteral("1|UE|PROFONDO|1")});
 }
 
 // A failing INSERT rises to the caller; the rows before it stay and the count matches them.
@@ -113,7 +89,8 @@ TEST_F(NameSearchAnswer, AFailingInsertKeepsEarlierRows)
 {
     ctx.app.Connection.execute(QStringLiteral(
         "CREATE TRIGGER rifiuta BEFORE INSERT ON indice WHEN NEW.idricp = 2 BEGIN SELECT RAISE(ABORT, 'rifiutato'); END"));
-    server.answerNext(Soap(IndexElement("A", "UE", "1") + IndexElement("B", "UE", "2") + IndexElement("C", "UE", "3")));
+    server.answerNext(Soap(IndexElement("A", "UE", "1") + IndexElement("B", "UE", "2") + IndexElement("C", "UE", "3") +
+                           ListDateElements()));
     EXPECT_THROW(NameSearch(ctx, QStringLiteral("x")), KivoError);
     EXPECT_EQ(indiceRows(kRun), QStringList{QStringLiteral("1|UE|A|1")});
     EXPECT_EQ(ctx.search.HitCount, 1);
@@ -122,17 +99,18 @@ TEST_F(NameSearchAnswer, AFailingInsertKeepsEarlierRows)
 // The parser the service's own tests use: the children named as written, absent ones left empty.
 TEST(ParseIndexAnswer, GivesTheRecordsAndTheParserReason)
 {
-    QString error;
+    AnswerState state;
     const std::vector<IndexRecord> records =
-        ParseIndexAnswer(QByteArray::fromStdString(IndexAnswer(IndexElement("<![CDATA[A & B]]>", "UE", nullptr))), &error);
-    EXPECT_TRUE(error.isEmpty());
+        ParseIndexAnswer(QByteArray::fromStdString(IndexAnswer(IndexElement("<![CDATA[A & B]]>", "UE", nullptr))), &state);
+    EXPECT_TRUE(state.parseError.isEmpty());
+    EXPECT_FALSE(state.fault.has_value());
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].nome, QStringLiteral("A & B"));
     EXPECT_EQ(records[0].dborigine, QStringLiteral("UE"));
     EXPECT_FALSE(records[0].idDbOrigine.has_value());
 
-    EXPECT_TRUE(ParseIndexAnswer("<a><b></a>", &error).empty());
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(ParseIndexAnswer("<a><b></a>", &state).empty());
+    EXPECT_FALSE(state.parseError.isEmpty());
 }
 
 }  // namespace

@@ -15,6 +15,20 @@ SearchFixture::SearchFixture() : ctx(program.context(dialogs))
     ctx.search.SearchKind = QStringLiteral("N");
 }
 
+std::string NestedElements(const std::string& tag, std::size_t depth, const std::string& innerText)
+{
+    const std::string open = "<" + tag + ">";
+    const std::string close = "</" + tag + ">";
+    std::string text;
+    text.reserve(depth * (open.size() + close.size()) + innerText.size());
+    for (std::size_t i = 0; i < depth; ++i)
+        text += open;
+    text += innerText;
+    for (std::size_t i = 0; i < depth; ++i)
+        text += close;
+    return text;
+}
+
 namespace {
 
 QStringList Rows(const Database& db, const QString& sql)

@@ -9,7 +9,11 @@
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
+
+// innerText inside `depth` nested elements named tag: deeper than any recursive reader survives.
+std::string NestedElements(const std::string& tag, std::size_t depth, const std::string& innerText);
 
 class SearchFixture : public ::testing::Test {
 protected:

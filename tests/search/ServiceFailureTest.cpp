@@ -61,7 +61,7 @@ TEST_F(ServiceFailure, EachFailureIsDescribedAndStoresNothing)
 
         // The kept handle recovers: the next search goes through.
         ctx.service = normal;
-        server.answerNext({200, "text/xml", IndexAnswer(IndexElement("ROSSI", "UE", "1"))});
+        server.answerNext({200, "text/xml", IndexAnswer(IndexElement("ROSSI", "UE", "1") + ListDateElements())});
         NameSearch(ctx, QStringLiteral("rossi"));
         EXPECT_EQ(rowCount(QStringLiteral("indice")), 1) << c.what;
         ctx.app.Connection.execute(QStringLiteral("DELETE FROM INDICE"));
@@ -83,7 +83,7 @@ TEST_F(ServiceFailure, NonPositiveTimeoutsStillAnswer)
 {
     ctx.service.connectTimeoutSeconds = 0;
     ctx.service.answerTimeoutSeconds = -5;
-    server.answerNext({200, "text/xml", IndexAnswer(IndexElement("ROSSI", "UE", "1"))});
+    server.answerNext({200, "text/xml", IndexAnswer(IndexElement("ROSSI", "UE", "1") + ListDateElements())});
     NameSearch(ctx, QStringLiteral("rossi"));
     EXPECT_EQ(rowCount(QStringLiteral("indice")), 1);
 }

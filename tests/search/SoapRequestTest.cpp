@@ -41,7 +41,7 @@ using SoapRequest = SearchFixture;
 
 TEST_F(SoapRequest, NameSearchSendsTheExactBody)
 {
-    server.setDefaultAnswer({200, "application/soap+xml; charset=utf-8", IndexAnswer("")});
+    server.setDefaultAnswer({200, "application/soap+xml; charset=utf-8", IndexAnswer(ListDateElements())});
     NameSearch(ctx, QStringLiteral("d'Angelo-Rossi, Mario"));
     const RecordedRequest request = onlyRequest();
     ExpectServiceRequest(request, server);
@@ -60,7 +60,7 @@ TEST_F(SoapRequest, DetailRequestSendsTheExactBody)
     ctx.search.SelectedList = QStringLiteral("UE");
     ctx.search.SelectedId = QStringLiteral("EU.27.28");
     ctx.search.SelectedName = QStringLiteral("NOT SENT");
-    ASSERT_TRUE(FetchDetail(ctx));
+    FetchDetail(ctx);
     const RecordedRequest request = onlyRequest();
     ExpectServiceRequest(request, server);
     EXPECT_EQ(request.body, kEnvelope +
@@ -84,7 +84,7 @@ TEST_F(SoapRequest, DetailValuesCannotBreakTheXml)
     const QString id = QString::fromUtf8("1</id_db_origine><x>&amp; Ö €");
     ctx.search.SelectedList = list;
     ctx.search.SelectedId = id;
-    ASSERT_TRUE(FetchDetail(ctx));
+    FetchDetail(ctx);
     const RecordedRequest request = onlyRequest();
     ExpectServiceRequest(request, server);
 
@@ -98,7 +98,7 @@ TEST_F(SoapRequest, DetailValuesCannotBreakTheXml)
 
 TEST_F(SoapRequest, SuccessiveRequestsReuseOneConnection)
 {
-    server.setDefaultAnswer({200, "application/soap+xml; charset=utf-8", IndexAnswer("")});
+    server.setDefaultAnswer({200, "application/soap+xml; charset=utf-8", IndexAnswer(ListDateElements())});
     NameSearch(ctx, QStringLiteral("PRIMO"));
     NameSearch(ctx, QStringLiteral("SECONDO"));
     ctx.search.SelectedList = QStringLiteral("USA");

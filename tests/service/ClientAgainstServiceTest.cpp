@@ -5,6 +5,7 @@
 #include "SoapRequestText.h"
 #include "TextNormalise.h"
 
+#include "platform/KivoError.h"
 #include "search/AnswerParsing.h"
 #include "search/NameSearch.h"
 #include "search/SoapBodies.h"
@@ -40,7 +41,12 @@ protected:
         if (thread_.joinable()) thread_.join();
     }
 
-    QByteArray Post(const QByteArray& body) { return transport_->post(settings_, body); }
+    QByteArray Post(const QByteArray& body)
+    {
+        const SoapAnswer answer = transport_->post(settings_, body);
+        EXPECT_EQ(answer.status, 200);
+        return answer.body;
+    }
 
     std::ostringstream log_;
     std::unique_ptr<svc::ListServer> server_;
@@ -54,9 +60,9 @@ protected:
 TEST_F(ClientAgainstService, SearchAnswerReadsAsHitsAndListDates)
 {
     const QByteArray answer = Post(IndexRequestBody(settings_.ns, NormaliseSearchText(QStringLiteral("Zawahiri, Ayman"))));
-    QString error;
-    const std::vector<IndexRecord> records = ParseIndexAnswer(answer, &error);
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    AnswerState state;
+    const std::vector<IndexRecord> records = ParseIndexAnswer(answer, &state);
+    ASSERT_TRUE(state.parseError.isEmpty()) << state.parseError.toStdString();
     QStringList hits;
     QStringList dates;
     for (const IndexRecord& r : records) {
@@ -74,9 +80,9 @@ TEST_F(ClientAgainstService, SearchAnswerReadsAsHitsAndListDates)
 TEST_F(ClientAgainstService, NoHitAnswerReadsAsTheNoResultRecord)
 {
     const QByteArray answer = Post(IndexRequestBody(settings_.ns, NormaliseSearchText(QStringLiteral("Mario Rossi"))));
-    QString error;
-    const auto records = ParseIndexAnswer(answer, &error);
-    ASSERT_TRUE(error.isEmpty());
+    AnswerState state;
+    const auto records = ParseIndexAnswer(answer, &state);
+    ASSERT_TRUE(state.parseError.isEmpty());
     ASSERT_FALSE(records.empty());
     EXPECT_TRUE(records[0].nome->startsWith(QStringLiteral("LA RICERCA")));
     EXPECT_TRUE(records[0].dborigine->trimmed().isEmpty());
@@ -85,22 +91,40 @@ TEST_F(ClientAgainstService, NoHitAnswerReadsAsTheNoResultRecord)
 TEST_F(ClientAgainstService, DetailAnswerReadsAsTypedLines)
 {
     const QByteArray answer = Post(DetailRequestBody(settings_.ns, QStringLiteral("USA"), QStringLiteral("2676")));
-    QString error;
-    const QStringList lines = ParseDetailAnswer(answer, &error);
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    AnswerState state;
+    const QStringList lines = ParseDetailAnswer(answer, &state);
+    ASSERT_TRUE(state.parseError.isEmpty()) << state.parseError.toStdString();
     ASSERT_GT(lines.size(), 5);
     EXPECT_EQ(lines[0], QStringLiteral("HLISTA DI ORIGINE"));
     EXPECT_TRUE(lines.contains(QStringLiteral("DNome:|AL ZAWAHIRI, Dr. Ayman")));
     for (const QString& line : lines) EXPECT_TRUE(line.startsWith('H') || line.startsWith('D')) << line.toStdString();
 }
 
-TEST_F(ClientAgainstService, WrongNamespaceGivesAFaultWithoutIndiceRecords)
+// A wrong namespace in the settings: the service's Fault is a failed search, not "not listed".
+TEST_F(ClientAgainstService, WrongNamespaceIsAFailedSearch)
 {
-    const QByteArray answer = Post(IndexRequestBody(QStringLiteral("http://other/"), QStringLiteral("MARIO ROSSI")));
-    QString error;
-    EXPECT_TRUE(ParseIndexAnswer(answer, &error).empty());
-    EXPECT_TRUE(error.isEmpty());  // well-formed XML: the client stores nothing and shows nothing
-    EXPECT_TRUE(answer.contains("soap:Fault"));
+    AppContext ctx;
+    ctx.service = settings_;
+    ctx.service.ns = QStringLiteral("http://kivo.local/ricerca");  // the closing slash missing
+    try {
+        NameSearch(ctx, QStringLiteral("Osama bin Laden"));
+        ADD_FAILURE() << "the search did not fail";
+    } catch (const KivoError& error) {
+        EXPECT_EQ(error.kind, ErrorKind::SearchFailed);
+        EXPECT_TRUE(error.description.startsWith(QStringLiteral("Il servizio di ricerca ha risposto con un errore: namespace")))
+            << error.description.toStdString();
+    }
+    EXPECT_FALSE(ctx.search.Found);
+}
+
+// The longest name the client sends is one the service accepts.
+TEST_F(ClientAgainstService, LongestNameTheClientSendsIsAccepted)
+{
+    const QString name = QString(kMaxSearchTextLength - 6, u'X') + QStringLiteral(" ROSSI");
+    AnswerState state;
+    const auto records = ParseIndexAnswer(Post(IndexRequestBody(settings_.ns, NormaliseSearchText(name))), &state);
+    EXPECT_FALSE(state.fault.has_value()) << state.fault.value_or(QString()).toStdString();
+    EXPECT_FALSE(records.empty());
 }
 
 TEST(RequestBodies, TheServiceToolWritesTheClientsBytes)

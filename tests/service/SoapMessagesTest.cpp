@@ -78,7 +78,7 @@ TEST(SoapRequest, RefusesWhatIsMalformed)
         {SearchBody("A", "http://other/"), "another namespace"},
         {SearchBody(""), "empty ric_str"},
         {SearchBody("   "), "blank ric_str"},
-        {SearchBody(std::string(300, 'A')), "ric_str too long"},
+        {SearchBody(std::string(1001, 'A')), "ric_str beyond the 1000 characters the client sends"},
         {Envelope("<cerca_indice xmlns=\"" + kNs + "\"/>"), "no ric_str"},
         {Envelope("<cerca_dettaglio xmlns=\"" + kNs + "\"/>"), "no idx"},
         {DetailBody("", "1"), "no list code"},

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ TEST_F(Program, PersonalisedBatchRecordsTheRunAndStoresTheHits)
     FakeSoapServer service;
     service.setDefaultAnswer({200, "application/soap+xml; charset=utf-8",
                               IndexAnswer(IndexElement("ROSSI MARIO", "UE", "1001") +
-                                          IndexElement("ROSSI MARIO ANTONIO", "USA", "77"))});
+                                          IndexElement("ROSSI MARIO ANTONIO", "USA", "77") + ListDateElements())});
     install(QStringLiteral("[opzioni]\nPC=Y\n[servizio]\nHost=") + service.hostAndPort() + u'\n');
     program->copyResource(QStringLiteral("stampe"));
 
@@ -113,5 +114,55 @@ TEST_F(Program, PersonalisedBatchWithTheServiceDownKeepsTwoLines)
     EXPECT_TRUE(stderrText.contains(QStringLiteral("KIVO: KIVO | Errore KIVO Dichiarazioni num. ")))
         << stderrText.toStdString();
 }
+
+#ifdef KIVO_SERVICE_EXECUTABLE
+// The real list service on its sample lists, on a free port, for as long as the object lives.
+class ListService {
+public:
+    ListService()
+    {
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.start(QStringLiteral(KIVO_SERVICE_EXECUTABLE), {QStringLiteral("--port"), QStringLiteral("0")});
+        static const QRegularExpression listening(QStringLiteral("listening on http://(127\\.0\\.0\\.1:\\d+)/"));
+        for (int i = 0; i < 600 && host_.isEmpty(); ++i) {
+            process_.waitForReadyRead(100);
+            log_ += QString::fromUtf8(process_.readAll());
+            host_ = listening.match(log_).captured(1);
+        }
+    }
+    ~ListService()
+    {
+        process_.terminate();
+        if (!process_.waitForFinished(10000))
+            process_.kill();
+    }
+    QString host() const { return host_; }
+    QString log() const { return log_; }
+
+private:
+    QProcess process_;
+    QString host_;
+    QString log_;
+};
+
+// One missing slash in the service's namespace: the service answers with a Fault, and the batch
+// must not turn that into "not listed" (no ESITO line, no PDF).
+TEST_F(Program, PersonalisedBatchWithABrokenNamespaceWritesNoOutcome)
+{
+    ListService service;
+    ASSERT_FALSE(service.host().isEmpty()) << service.log().toStdString();
+    install(QStringLiteral("[opzioni]\nPC=Y\n[servizio]\nHost=") + service.host() +
+            QStringLiteral("\nNamespace=http://kivo.local/ricerca\n"));
+    program->copyResource(QStringLiteral("stampe"));
+
+    EXPECT_EQ(run({QStringLiteral("CF,RAG,OSAMA BIN LADEN")}), 1);
+    EXPECT_EQ(program->readFile(QStringLiteral("VERIFICA_KIVO.TXT")),
+              QByteArray("LANCIO=OK\r\nPARAMETRI PASSATI: 1=CF 2=RAG 3=OSAMA BIN LADEN\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(program->filePath(QStringLiteral("ALLEGATI/OSAMA BIN LADEN.pdf"))));
+    EXPECT_TRUE(stderrText.contains(QString::fromUtf8("Errore KIVO Dichiarazioni num. 441 Il servizio di ricerca ha "
+                                                      "risposto con un errore: namespace")))
+        << stderrText.toStdString();
+}
+#endif
 
 }  // namespace

@@ -159,6 +159,12 @@ std::string IndexAnswer(const std::string& records)
            records + "</cerca_indiceResult></cerca_indiceResponse></soap:Body></soap:Envelope>";
 }
 
+std::string ListDateElements()
+{
+    return IndexElement("__DB_UE", "UE", "2026-02-27T00:00:00") + IndexElement("__DB_USA", "USA", "2021-07-01T00:00:00") +
+           IndexElement("__DB_TALEB", "TALEB", "2026-02-27T00:00:00");
+}
+
 std::string IndexElement(const char* nome, const char* dborigine, const char* idDbOrigine)
 {
     std::string element = "<indice>";

@@ -74,6 +74,8 @@ int UnusedLocalPort();
 
 // A cerca_indice answer as the service writes it, around the given <indice> elements.
 std::string IndexAnswer(const std::string& records);
+// The list-date records the service puts in every cerca_indice answer (UE, USA, TALEB).
+std::string ListDateElements();
 // One <indice> element; a null field leaves its child out.
 std::string IndexElement(const char* nome, const char* dborigine, const char* idDbOrigine);
 // A cerca_dettaglio answer with one result element per group of lines.

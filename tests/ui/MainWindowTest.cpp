@@ -288,7 +288,7 @@ TEST_F(MainWindow, AnOperatorIsRegisteredAndSearchedForThroughTheWindows)
     FakeSoapServer service;
     service.setDefaultAnswer(PreparedAnswer{200, "application/soap+xml; charset=utf-8",
                                             IndexAnswer(IndexElement("ROSSI MARIO", "UE", "EU.1234") +
-                                                        IndexElement("ROSSI MARIO ALIAS", "USA", "9876"))});
+                                                        IndexElement("ROSSI MARIO ALIAS", "USA", "9876") + ListDateElements())});
     ctx.service.host = service.hostAndPort();
     enter();
     FOPC* operators = window->operatorRegister();

@@ -30,7 +30,7 @@ TEST(StandardBatch, OutcomeOpensInsideTheMainWindowAndLeadsOnToTheRegister)
     ctx.app.Connection = Database::Open(dir.connectionString());
     FakeSoapServer service;
     service.setDefaultAnswer(PreparedAnswer{200, "application/soap+xml; charset=utf-8",
-                                            IndexAnswer(IndexElement("ROSSI MARIO", "UE", "EU.1234"))});
+                                            IndexAnswer(IndexElement("ROSSI MARIO", "UE", "EU.1234") + ListDateElements())});
     ctx.service.host = service.hostAndPort();
     std::vector<int> endCodes;
     ctx.endProgram = [&endCodes](int code) { endCodes.push_back(code); };

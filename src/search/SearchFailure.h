@@ -1,0 +1,16 @@
+#pragma once
+// A search that reached the service but gave no outcome to trust. It is never shown as "not listed":
+// it is thrown as KivoError of kind SearchFailed, number ErrorNumber::SearchFailed.
+
+#include "search/AnswerParsing.h"
+
+#include <QString>
+
+[[noreturn]] void FailSearch(const QString& description);
+
+// Throws, as above, when the answer is not XML ("Parse error: <reason>"), carries a SOAP Fault, or
+// came with an HTTP status other than 200.
+void RequireSoundAnswer(long httpStatus, const AnswerState& state);
+
+// The message the interactive windows show for such a failure.
+QString SearchNotCarriedOutText(const QString& description);
