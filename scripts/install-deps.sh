@@ -19,6 +19,8 @@ PACKAGES=(
   # tests and benchmarks (oracles and peers)
   libgtest-dev libgmock-dev libbenchmark-dev libdeflate-dev libhpdf-dev libpodofo-dev
   qpdf poppler-utils xvfb xauth wrk hyperfine time
+  # the PDF library must also build with clang (a test compiles it)
+  clang
   # spreadsheets made by the tests (.xls, .xlsx)
   python3-xlwt python3-openpyxl
 )

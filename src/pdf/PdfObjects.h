@@ -12,6 +12,8 @@
 
 namespace pdf {
 
+struct PdfDictionaryEntry;
+
 struct PdfValue {
     enum class Kind { Null, Boolean, Number, String, Name, Array, Dictionary, Reference, Keyword };
 
@@ -20,7 +22,9 @@ struct PdfValue {
     double number = 0;
     int objectNumber = 0, generation = 0;  // references
     std::vector<PdfValue> items;                               // arrays
-    std::vector<std::pair<std::string, PdfValue>> entries;     // dictionaries, keys without "/"
+    // Dictionaries, keys without "/". The entry type is completed below: a standard container of
+    // pairs holding this class would need the class complete here, which not every library allows.
+    std::vector<PdfDictionaryEntry> entries;
 
     bool Is(Kind k) const { return kind == k; }
     // The value of a dictionary key, or nullptr.
@@ -28,6 +32,12 @@ struct PdfValue {
     PdfValue* Get(std::string_view key);
     bool IsName(std::string_view name) const { return kind == Kind::Name && text.size() > 1 && std::string_view(text).substr(1) == name; }
     std::string_view NameText() const { return kind == Kind::Name ? std::string_view(text).substr(1) : std::string_view(); }
+};
+
+struct PdfDictionaryEntry {
+    PdfDictionaryEntry(std::string key, PdfValue value) : first(std::move(key)), second(std::move(value)) {}
+    std::string first;  // the key
+    PdfValue second;    // its value
 };
 
 // The bytes a string token stands for (escapes of literal strings resolved, hexadecimal decoded).
