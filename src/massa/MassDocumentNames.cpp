@@ -37,7 +37,8 @@ QString ProposedDocumentName(const QString& operatorName, const QString& date, M
 QString SaveDoc(Dialogs& dialogs, const QString& nome, const QString& tipo)
 {
     for (;;) {
-        const QString path = dialogs.saveFileName({SaveTitle(tipo), nome, kPdfFilter, QStringLiteral("pdf")});
+        // The dialog itself must not ask about an existing file: the question below is the one asked.
+        const QString path = dialogs.saveFileName({SaveTitle(tipo), nome, kPdfFilter, QStringLiteral("pdf"), false});
         if (path.isEmpty())
             return {};
         if (!QFileInfo::exists(path))
@@ -56,7 +57,7 @@ QString RicPosAlle(Dialogs& dialogs)
 {
     const QString chosen = dialogs.saveFileName({QStringLiteral("Indica dove salvare il documento PDF per ogni nome cercato"),
                                                  QStringLiteral("SELEZIONA LA DIRECTORY DI SALVATAGGIO"),
-                                                 QStringLiteral("PDF Files (*.pdf)"), {}});
+                                                 QStringLiteral("PDF Files (*.pdf)"), {}, false});
     if (chosen.isEmpty())
         return {};
     // Only the folder of the name typed or proposed counts.

@@ -23,6 +23,7 @@ struct FileRequest {
     QString proposal;     // proposed file name or folder
     QString filter;       // Qt filter text, e.g. "File PDF (*.pdf)"
     QString defaultSuffix;
+    bool confirmOverwrite = true;  // false: the caller asks its own question about an existing file
 };
 
 class Dialogs {

@@ -50,6 +50,7 @@ TEST_F(MassDocumentsTest, ExistingFileIsReplacedOnlyAfterYes)
     EXPECT_EQ(SaveDoc(dialogs, QStringLiteral("PROPOSTA.pdf"), QStringLiteral("R")), path);
     ASSERT_EQ(dialogs.saveRequests.size(), 2u);
     EXPECT_EQ(dialogs.saveRequests[1].proposal, QStringLiteral("PROPOSTA.pdf"));
+    EXPECT_FALSE(dialogs.saveRequests[0].confirmOverwrite);  // one question, ours, not the dialog's too
     ASSERT_EQ(dialogs.messages.size(), 2u);
     const MessageRequest& question = dialogs.messages[0];
     EXPECT_EQ(question.text, QStringLiteral(" Il file ") + path + QStringLiteral(" esiste già.  Vuoi sostituire il file esistente?"));

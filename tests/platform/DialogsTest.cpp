@@ -132,6 +132,22 @@ TEST(WidgetDialogs, SaveDialogAddsTheDefaultSuffix)
     EXPECT_EQ(chosen, dir.filePath(QStringLiteral("esito.pdf")));
 }
 
+TEST(WidgetDialogs, SaveDialogAsksAboutAnExistingFileUnlessTheCallerDoes)
+{
+    for (const bool confirm : {true, false}) {
+        auto dialogs = MakeWidgetDialogs();
+        bool asks = !confirm;
+        WhenShown<QFileDialog>([&asks](QFileDialog* dialog) {
+            asks = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+            dialog->reject();
+        });
+        FileRequest request{QStringLiteral("Salva PDF"), {}, QStringLiteral("File PDF (*.pdf)"), QStringLiteral("pdf")};
+        request.confirmOverwrite = confirm;
+        dialogs->saveFileName(request);
+        EXPECT_EQ(asks, confirm);
+    }
+}
+
 TEST(WidgetDialogs, CancelledOpenDialogIsEmpty)
 {
     auto dialogs = MakeWidgetDialogs();
