@@ -77,7 +77,7 @@ TEST(HostileSource, BombsEndInARecordedErrorWithinBoundedMemory)
     const std::string bomb = ZeroBomb(512);
     ASSERT_LT(bomb.size(), size_t(600) << 10);
     const std::string predictor =
-        "/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 16777216 /Colors 32 /BitsPerComponent 16 >>";
+        "/W [1 4 2] /Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 16777216 /Colors 32 /BitsPerComponent 16 >>";
     struct Case {
         const char* name;
         std::string file;
@@ -89,7 +89,7 @@ TEST(HostileSource, BombsEndInARecordedErrorWithinBoundedMemory)
                    StreamBody(bomb, " /Filter /FlateDecode")}),
          "size limit"},
         {"512 MiB cross-reference stream",
-         BuildPdfWithXrefStream({kCatalog, kPageTree, Page("")}, "/Filter /FlateDecode", bomb), "size limit"},
+         BuildPdfWithXrefStream({kCatalog, kPageTree, Page("")}, "/W [1 4 2] /Filter /FlateDecode", bomb), "size limit"},
         {"predictor rows of 1 GiB in a cross-reference stream",
          BuildPdfWithXrefStream({kCatalog, kPageTree, Page("")}, predictor, PdfFilters::FlateEncode(std::string(70, '\1'), 1)),
          "predictor"},
@@ -119,4 +119,28 @@ TEST(HostileSource, ObjectNumberNearTheLimitIsCopied)
     EXPECT_NE(ReadFile(output).find("/BaseFont /Helvetica"), std::string::npos);
     EXPECT_TRUE(QpdfCheckPasses(output));
     EXPECT_NE(PdfToText(output).find("High"), std::string::npos);
+}
+
+// Numbers far out of range are refused or replaced, never converted blindly (which is undefined
+// behaviour, caught by the sanitizer build).
+TEST(HostileSource, OutOfRangeNumbersAreRefusedOrReplaced)
+{
+    const std::string huge = "100000000000000000000";
+    const std::string badWidths = ScratchPath("huge-w.pdf");
+    WriteFile(badWidths, BuildPdfWithXrefStream({kCatalog, kPageTree, Page("")}, "/W [1 " + huge + " 2]",
+                                                std::string(7 * 5, '\0')));
+    RecordedError recorded = ImportFirstPage(badWidths, ScratchPath("from-huge-w.pdf"));
+    EXPECT_EQ(recorded.number, 321);
+    EXPECT_NE(recorded.description.find("/W"), std::string::npos) << recorded.description;
+
+    // A MediaBox beyond any page reads as no MediaBox: the default Letter box.
+    const std::string badBox = ScratchPath("huge-box.pdf");
+    WriteFile(badBox, BuildPdf({kCatalog, kPageTree,
+                                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + huge + " 792] /Contents 4 0 R >>",
+                                StreamBody("0 0 1 rg 0 0 100 100 re f")}));
+    const std::string out = ScratchPath("from-huge-box.pdf");
+    recorded = ImportFirstPage(badBox, out);
+    EXPECT_EQ(recorded.number, 0) << recorded.description;
+    EXPECT_NE(ReadFile(out).find("/BBox [0 0 612 792 ]"), std::string::npos);
+    EXPECT_TRUE(QpdfCheckPasses(out));
 }

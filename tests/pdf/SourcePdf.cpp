@@ -77,7 +77,7 @@ std::string BuildPdfWithXrefStream(const std::vector<std::string>& bodies, const
     const size_t xref = out.size();
     const std::string size = std::to_string(bodies.size() + 2);
     out += std::to_string(bodies.size() + 1) + " 0 obj\n" +
-           StreamBody(encodedData, " /Type /XRef /Size " + size + " /W [1 4 2] /Root 1 0 R " + entries) +
+           StreamBody(encodedData, " /Type /XRef /Size " + size + " /Root 1 0 R " + entries) +
            "\nendobj\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return out;
 }

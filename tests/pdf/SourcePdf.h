@@ -18,8 +18,8 @@ std::string StreamBody(const std::string& data, const std::string& extra = "");
 // `source` with an incremental update that gives object `number` the new body.
 std::string WithUpdatedObject(const std::string& source, int number, const std::string& body);
 
-// A PDF 1.5 file whose cross-reference stream (object bodies.size() + 1, /W [1 4 2]) carries the
-// given stream dictionary entries and already encoded data.
+// A PDF 1.5 file whose cross-reference stream (object bodies.size() + 1) carries the given stream
+// dictionary entries (/W among them) and already encoded data.
 std::string BuildPdfWithXrefStream(const std::vector<std::string>& bodies, const std::string& entries,
                                    const std::string& encodedData);
 
