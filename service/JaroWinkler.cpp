@@ -58,6 +58,7 @@ int BoundedEditDistance(std::string_view a, std::string_view b, int limit)
     if (std::abs(la - lb) > limit) return limit + 1;
     if (la > static_cast<int>(kMaxToken) || lb > static_cast<int>(kMaxToken))
         return a == b ? 0 : limit + 1;
+    std::array<int, kMaxToken + 1> before{};  // row i - 2, for swapped neighbours
     std::array<int, kMaxToken + 1> prev{};
     std::array<int, kMaxToken + 1> cur{};
     for (int j = 0; j <= lb; ++j) prev[j] = j;
@@ -67,9 +68,11 @@ int BoundedEditDistance(std::string_view a, std::string_view b, int limit)
         for (int j = 1; j <= lb; ++j) {
             const int substitute = prev[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
             cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, substitute});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) cur[j] = std::min(cur[j], before[j - 2] + 1);
             rowMin = std::min(rowMin, cur[j]);
         }
         if (rowMin > limit) return limit + 1;
+        before = prev;
         std::swap(prev, cur);
     }
     return prev[lb] > limit ? limit + 1 : prev[lb];

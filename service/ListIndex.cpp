@@ -1,6 +1,8 @@
 #include "ListIndex.h"
 
+#include "ArabicNameParts.h"
 #include "NameScorer.h"
+#include "NameWords.h"
 #include "SoundKey.h"
 #include "TextNormalise.h"
 
@@ -14,7 +16,9 @@ namespace kivo::service {
 namespace {
 
 constexpr std::size_t kMaxSearchTokens = 16;
-constexpr std::size_t kMinFuzzyLength = 4;       // shorter tokens are matched exactly only
+constexpr std::string_view kPersonKind = "Persona fisica";
+constexpr std::size_t kMinFuzzyLength = 4;       // shorter listed tokens are matched exactly only
+constexpr std::size_t kMinDroppedLength = 3;     // a searched token this long may be a listed one less a letter
 constexpr std::size_t kMinIdentifierLength = 5;  // shorter numbers would match by chance
 
 std::uint64_t HashText(std::string_view s) { return std::hash<std::string_view>{}(s); }
@@ -55,14 +59,6 @@ std::vector<std::string> IdentifierKeys(const std::string& number)
     return keys;
 }
 
-bool IsParticle(const std::string& token)
-{
-    static const std::unordered_set<std::string> kParticles = {
-        "AL", "EL", "UL", "BIN", "BEN", "IBN", "ABU", "ABD", "DE", "DI", "DA", "DEL", "DELLA", "DELLO",
-        "LA", "LO", "LE", "VAN", "VON", "DOS", "DAS", "DU"};
-    return kParticles.count(token) > 0;
-}
-
 // AL ZAWAHIRI -> ALZAWAHIRI, DE LUCA -> DELUCA: how such names are also written.
 std::vector<std::string> WithParticlesJoined(const std::vector<std::string>& tokens)
 {
@@ -79,7 +75,7 @@ std::vector<std::string> WithParticlesJoined(const std::vector<std::string>& tok
 }
 
 // The name forms under which a listed name is found: as the client would send it, folded, and
-// each of these with its particles joined to the next word.
+// each of these with its particles joined to the next word; Arabic name parts in one spelling.
 std::vector<std::vector<std::string>> NameForms(const std::string& name)
 {
     std::vector<std::vector<std::string>> forms;
@@ -87,31 +83,61 @@ std::vector<std::vector<std::string>> NameForms(const std::string& name)
         if (!tokens.empty() && std::find(forms.begin(), forms.end(), tokens) == forms.end())
             forms.push_back(std::move(tokens));
     };
-    for (auto tokens : {SplitTokens(NormaliseLikeClient(name)), SplitTokens(FoldToAscii(name))}) {
+    for (const auto& text : {NormaliseLikeClient(name), FoldToAscii(name)}) {
+        auto tokens = CanonicalNameParts(SplitTokens(text));
         add(WithParticlesJoined(tokens));
         add(std::move(tokens));
     }
     return forms;
 }
 
+// A document number typed with its kind in front (IMO9187629): the part from the first digit.
+std::string WithoutLetterPrefix(const std::string& key)
+{
+    const auto digit = std::find_if(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return digit == key.begin() || digit == key.end() ? std::string() : std::string(digit, key.end());
+}
+
+// Words that appear in this many company names and more, and more in those than in people's,
+// are generic (BANK, TRADING, INTERNATIONAL): they find nothing on their own.
+constexpr std::size_t kMinGenericCount = 12;
+constexpr double kMinGenericShare = 0.003;
+
+// A listed token paired with a searched one is at most this much heavier (the edit cap).
+constexpr double kMaxExtraListedWeight = 3.0;
+// A title or an initial may pair with a listed word of any length.
+constexpr double kUnboundedListedWeight = 64.0;
+
+constexpr std::size_t kMinGluedLength = 4;   // shorter unknown tokens are not split into words
+constexpr std::size_t kMaxGluedPieces = 6;
+constexpr std::size_t kMaxJoinedWords = 3;
+
 }  // namespace
 
 struct ListIndex::Query {
     std::vector<std::string> tokens;
-    std::vector<std::uint32_t> lengths;
+    std::vector<TokenWeight> weights;
+    // Compared with each listed word when scoring rather than through the index: initials,
+    // titles, articles and legal forms.
+    std::vector<bool> direct;
     // Per searched token: the listed tokens similar to it, with their similarity.
     std::vector<std::unordered_map<std::uint32_t, float>> similar;
-    std::string normalised;
 };
 
 ListIndex::ListIndex(ListSet lists) : lists_(std::move(lists))
 {
     variants_.reserve(lists_.entries.size() * 4);
+    std::vector<std::vector<std::uint32_t>> tokensOfEntries(lists_.entries.size());
     for (std::uint32_t i = 0; i < lists_.entries.size(); ++i) {
+        const std::size_t firstVariant = variants_.size();
         AddEntry(i);
+        for (std::size_t v = firstVariant; v < variants_.size(); ++v)
+            for (std::uint32_t t = 0; t < variants_[v].tokenCount; ++t)
+                tokensOfEntries[i].push_back(variantTokens_[variants_[v].firstToken + t]);
         AddIdentifiers(i);
         byListAndId_.emplace(lists_.entries[i].list + '\t' + lists_.entries[i].id, i);
     }
+    MarkGenericWords(tokensOfEntries);
     BuildFallbacks();
 }
 
@@ -119,15 +145,16 @@ void ListIndex::AddEntry(std::uint32_t entryIndex)
 {
     const ListEntry& e = lists_.entries[entryIndex];
     std::vector<std::vector<std::string>> seen;
-    const auto addForms = [&](const std::string& name) {
+    const auto addForms = [&](const std::string& name, std::uint16_t nameIndex) {
         for (auto& tokens : NameForms(name)) {
             if (std::find(seen.begin(), seen.end(), tokens) != seen.end()) continue;
-            AddName(entryIndex, tokens);
+            AddName(entryIndex, nameIndex, tokens);
             seen.push_back(std::move(tokens));
         }
     };
-    addForms(e.name);
-    for (const auto& alias : e.aliases) addForms(alias.name);
+    addForms(e.name, 0);
+    for (std::size_t a = 0; a < e.aliases.size() && a + 1 < UINT16_MAX; ++a)
+        addForms(e.aliases[a].name, static_cast<std::uint16_t>(a + 1));
 }
 
 std::uint32_t ListIndex::TokenId(const std::string& token)
@@ -135,23 +162,42 @@ std::uint32_t ListIndex::TokenId(const std::string& token)
     const auto [it, added] = tokenIds_.emplace(token, static_cast<std::uint32_t>(vocabulary_.size()));
     if (added) {
         vocabulary_.push_back(token);
-        tokenLengths_.push_back(static_cast<std::uint32_t>(token.size()));
+        tokenWeights_.push_back(WeightOf(token));
         postings_.emplace_back();
     }
     return it->second;
 }
 
-void ListIndex::AddName(std::uint32_t entryIndex, const std::vector<std::string>& tokens)
+void ListIndex::AddName(std::uint32_t entryIndex, std::uint16_t nameIndex, const std::vector<std::string>& tokens)
 {
     const auto variantId = static_cast<std::uint32_t>(variants_.size());
-    variants_.push_back({entryIndex, static_cast<std::uint32_t>(variantTokens_.size()),
-                         static_cast<std::uint32_t>(tokens.size())});
-    for (const auto& token : tokens) {
-        const std::uint32_t id = TokenId(token);
+    const auto count = static_cast<std::uint16_t>(std::min<std::size_t>(tokens.size(), UINT16_MAX));
+    const NameOf whose = lists_.entries[entryIndex].kind == kPersonKind ? NameOf::Person : NameOf::Other;
+    variants_.push_back({entryIndex, static_cast<std::uint32_t>(variantTokens_.size()), count, nameIndex, whose});
+    for (std::size_t t = 0; t < count; ++t) {
+        const std::uint32_t id = TokenId(tokens[t]);
         variantTokens_.push_back(id);
         auto& posting = postings_[id];
         if (posting.empty() || posting.back() != variantId) posting.push_back(variantId);
     }
+}
+
+void ListIndex::MarkGenericWords(const std::vector<std::vector<std::uint32_t>>& tokensOfEntries)
+{
+    std::vector<std::uint32_t> inCompanies(vocabulary_.size(), 0);
+    std::vector<std::uint32_t> inPeople(vocabulary_.size(), 0);
+    std::size_t companies = 0;
+    for (std::size_t e = 0; e < tokensOfEntries.size(); ++e) {
+        std::vector<std::uint32_t> tokens = tokensOfEntries[e];
+        std::sort(tokens.begin(), tokens.end());
+        tokens.erase(std::unique(tokens.begin(), tokens.end()), tokens.end());
+        const bool person = lists_.entries[e].kind == kPersonKind;
+        companies += person ? 0 : 1;
+        for (std::uint32_t t : tokens) ++(person ? inPeople : inCompanies)[t];
+    }
+    const double minCount = std::max<double>(kMinGenericCount, kMinGenericShare * companies);
+    for (std::uint32_t t = 0; t < vocabulary_.size(); ++t)
+        if (inCompanies[t] >= minCount && inPeople[t] < inCompanies[t]) tokenWeights_[t].significant = false;
 }
 
 void ListIndex::BuildFallbacks()
@@ -180,61 +226,69 @@ std::vector<std::uint32_t> ListIndex::CandidateTokens(const std::string& searche
 {
     std::vector<std::uint32_t> found;
     if (const auto it = tokenIds_.find(searched); it != tokenIds_.end()) found.push_back(it->second);
-    if (searched.size() < kMinFuzzyLength) return found;
+    if (searched.size() < kMinDroppedLength) return found;
 
     const auto addAll = [&](const HashedTokens& table, std::string_view key) {
         const std::uint64_t hash = HashText(key);
         auto it = std::lower_bound(table.begin(), table.end(), std::make_pair(hash, std::uint32_t{0}));
         for (; it != table.end() && it->first == hash; ++it) found.push_back(it->second);
     };
-    // One listed token longer, or one character changed or swapped.
+    // One listed token longer (a letter dropped or written once where it is doubled).
     addAll(deletions_, searched);
-    for (const auto& d : OneDeletions(searched)) {
-        if (const auto it = tokenIds_.find(d); it != tokenIds_.end()) found.push_back(it->second);
-        addAll(deletions_, d);
+    if (searched.size() >= kMinFuzzyLength) {
+        // One character changed or swapped, or one too many.
+        for (const auto& d : OneDeletions(searched)) {
+            if (const auto it = tokenIds_.find(d); it != tokenIds_.end()) found.push_back(it->second);
+            addAll(deletions_, d);
+        }
+        // Transliterations that differ by more than one edit (MOHAMMED, MUHAMMAD).
+        addAll(soundKeys_, SoundKey(searched));
     }
-    // Transliterations that differ by more than one edit (MOHAMMED, MUHAMMAD).
-    addAll(soundKeys_, SoundKey(searched));
-
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;
 }
 
-double ListIndex::ScoreVariant(const Query& query, const Variant& variant) const
+double ListIndex::ScoreVariant(const Query& query, const Variant& variant, std::vector<TokenPair>* pairs) const
 {
     const std::size_t ns = query.tokens.size();
     const std::size_t nl = variant.tokenCount;
     thread_local std::vector<float> similarity;
-    thread_local std::vector<std::uint32_t> listedLengths;
+    thread_local std::vector<TokenWeight> listedWeights;
     similarity.assign(ns * nl, 0.0f);
-    listedLengths.resize(nl);
+    listedWeights.resize(nl);
     for (std::size_t j = 0; j < nl; ++j) {
         const std::uint32_t token = variantTokens_[variant.firstToken + j];
-        listedLengths[j] = tokenLengths_[token];
-        for (std::size_t i = 0; i < ns; ++i)
-            if (const auto it = query.similar[i].find(token); it != query.similar[i].end())
+        listedWeights[j] = tokenWeights_[token];
+        const bool listedInitial = vocabulary_[token].size() == 1;
+        for (std::size_t i = 0; i < ns; ++i) {
+            if (query.direct[i] || listedInitial)
+                similarity[i * nl + j] = static_cast<float>(TokenSimilarity(query.tokens[i], vocabulary_[token]));
+            else if (const auto it = query.similar[i].find(token); it != query.similar[i].end())
                 similarity[i * nl + j] = it->second;
+        }
     }
-    return ScoreTokens(query.lengths, listedLengths, similarity);
+    return ScoreTokens(query.weights, listedWeights, similarity, variant.whose, pairs);
 }
 
-void ListIndex::SearchIdentifiers(const Query& query, std::unordered_map<std::uint32_t, double>& best) const
+void ListIndex::SearchIdentifiers(std::string_view searched, BestHits& best) const
 {
-    std::vector<std::string> keys{IdentifierKey(query.normalised)};
-    for (const auto& t : query.tokens) keys.push_back(t);
+    const std::string normalised = NormaliseLikeClient(searched);
+    std::vector<std::string> keys{IdentifierKey(normalised)};
+    for (const auto& t : SplitTokens(normalised)) keys.push_back(t);
+    for (std::size_t i = 0, n = keys.size(); i < n; ++i) keys.push_back(WithoutLetterPrefix(keys[i]));
     for (const auto& key : keys) {
         if (key.size() < kMinIdentifierLength || !HasDigit(key)) continue;
         if (const auto it = identifiers_.find(key); it != identifiers_.end())
-            for (std::uint32_t entry : it->second) best[entry] = 1.0;
+            for (std::uint32_t entry : it->second) best[entry] = Hit{entry, 1.0};
     }
 }
 
-std::vector<Hit> ListIndex::Rank(const std::unordered_map<std::uint32_t, double>& best, std::size_t maxHits) const
+std::vector<Hit> ListIndex::Rank(const BestHits& best, std::size_t maxHits) const
 {
     std::vector<Hit> hits;
     hits.reserve(best.size());
-    for (const auto& [entry, score] : best) hits.push_back({entry, score});
+    for (const auto& [entry, hit] : best) hits.push_back(hit);
     std::sort(hits.begin(), hits.end(), [&](const Hit& a, const Hit& b) {
         if (a.score != b.score) return a.score > b.score;
         const ListEntry& ea = lists_.entries[a.entry];
@@ -245,76 +299,214 @@ std::vector<Hit> ListIndex::Rank(const std::unordered_map<std::uint32_t, double>
     return hits;
 }
 
-namespace {
-
-// The best score that a name reached by these searched tokens could get: a paired listed token is
-// at most three characters longer than its searched one (the edit cap), and every searched token
-// that reached nothing counts against the name. Names that cannot pass the threshold are skipped.
-double BestPossibleScore(std::uint32_t reachedMask, const std::vector<std::uint32_t>& lengths)
-{
-    double paired = 0.0;
-    double unpaired = 0.0;
-    for (std::size_t i = 0; i < lengths.size(); ++i) {
-        if (reachedMask & (1u << i)) paired += 2.0 * lengths[i] + 3.0;
-        else unpaired += 2.0 * lengths[i];
-    }
-    return paired / (paired + unpaired);
-}
-
-}  // namespace
-
-ListIndex::Query ListIndex::PrepareQuery(std::string_view searched)
+ListIndex::Query ListIndex::MakeQuery(std::vector<std::string> tokens) const
 {
     Query query;
-    query.normalised = NormaliseLikeClient(searched);
-    query.tokens = SplitTokens(query.normalised);
-    if (query.tokens.size() > kMaxSearchTokens) query.tokens.resize(kMaxSearchTokens);
-    for (const auto& token : query.tokens) query.lengths.push_back(static_cast<std::uint32_t>(token.size()));
+    if (tokens.size() > kMaxSearchTokens) tokens.resize(kMaxSearchTokens);
+    for (const auto& token : tokens) {
+        const auto known = tokenIds_.find(token);
+        query.weights.push_back(known == tokenIds_.end() ? WeightOf(token) : tokenWeights_[known->second]);
+        query.direct.push_back(token.size() == 1 || query.weights.back().optional);
+    }
+    query.tokens = std::move(tokens);
     query.similar.resize(query.tokens.size());
     return query;
 }
 
-void ListIndex::KeepIfAbove(const Query& query, const Variant& variant, double threshold,
-                            std::unordered_map<std::uint32_t, double>& best) const
+// Whether a piece of a glued word is a listed word (in its one spelling: MOHAMAD is MUHAMMAD).
+bool ListIndex::IsListedWord(const std::string& piece) const
 {
+    if (piece.size() == 1) return piece[0] >= '0' && piece[0] <= '9';  // KUMSONG7; letters would be initials
+    const auto canonical = CanonicalNameParts({piece});
+    return std::all_of(canonical.begin(), canonical.end(), [&](const std::string& t) { return tokenIds_.count(t) > 0; });
+}
+
+// BANCONACIONALDECUBA -> BANCO NACIONAL DE CUBA: an unknown token split into the fewest listed
+// words that make it up exactly.
+std::vector<std::string> ListIndex::SplitGluedWords(const std::vector<std::string>& tokens) const
+{
+    std::vector<std::string> out;
+    for (const auto& token : tokens) {
+        if (token.size() < kMinGluedLength || tokenIds_.count(token)) { out.push_back(token); continue; }
+        const std::size_t n = token.size();
+        // fewest[k]: the fewest listed words that make up token[0, k); from[k]: where the last starts.
+        std::vector<std::size_t> fewest(n + 1, SIZE_MAX);
+        std::vector<std::size_t> from(n + 1, 0);
+        fewest[0] = 0;
+        for (std::size_t end = 1; end <= n; ++end)
+            for (std::size_t start = 0; start < end; ++start)
+                if (fewest[start] < kMaxGluedPieces && fewest[start] + 1 < fewest[end] &&
+                    IsListedWord(token.substr(start, end - start))) {
+                    fewest[end] = fewest[start] + 1;
+                    from[end] = start;
+                }
+        if (fewest[n] == SIZE_MAX || fewest[n] < 2) { out.push_back(token); continue; }
+        std::vector<std::string> pieces;
+        for (std::size_t end = n; end > 0; end = from[end]) pieces.push_back(token.substr(from[end], end - from[end]));
+        out.insert(out.end(), pieces.rbegin(), pieces.rend());
+    }
+    return CanonicalNameParts(out);
+}
+
+// HAVA NATUR -> HAVANATUR: neighbouring searched words that together make one listed word; the
+// fewest words that do (COLLE CTION S: COLLECTION, S).
+std::vector<std::string> ListIndex::JoinSplitWords(const std::vector<std::string>& tokens) const
+{
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < tokens.size();) {
+        std::size_t taken = 1;
+        std::string joined = tokens[i];
+        for (std::size_t count = 2; count <= std::min(kMaxJoinedWords, tokens.size() - i); ++count) {
+            joined += tokens[i + count - 1];
+            if (IsListedWord(joined)) {
+                taken = count;
+                break;
+            }
+        }
+        if (taken == 1) out.push_back(tokens[i]);
+        else out.push_back(joined);
+        i += taken;
+    }
+    return CanonicalNameParts(out);
+}
+
+// The readings of the searched text: as typed, with glued words split and with split words joined.
+std::vector<ListIndex::Query> ListIndex::PrepareQueries(std::string_view searched) const
+{
+    const auto tokens = CanonicalNameParts(SplitTokens(NormaliseLikeClient(searched)));
+    std::vector<std::vector<std::string>> readings{tokens};
+    for (auto reading : {SplitGluedWords(tokens), JoinSplitWords(tokens)})
+        if (std::find(readings.begin(), readings.end(), reading) == readings.end()) readings.push_back(std::move(reading));
+    std::vector<Query> queries;
+    for (auto& reading : readings) queries.push_back(MakeQuery(std::move(reading)));
+    return queries;
+}
+
+void ListIndex::FillSimilarFromIndex(Query& query) const
+{
+    for (std::size_t i = 0; i < query.tokens.size(); ++i) {
+        if (query.direct[i]) continue;
+        for (std::uint32_t token : CandidateTokens(query.tokens[i]))
+            if (const double s = TokenSimilarity(query.tokens[i], vocabulary_[token]); s > 0.0)
+                query.similar[i].emplace(token, static_cast<float>(s));
+    }
+}
+
+void ListIndex::FillSimilarByScan(Query& query) const
+{
+    for (std::size_t i = 0; i < query.tokens.size(); ++i) {
+        if (query.direct[i]) continue;
+        for (std::uint32_t token = 0; token < vocabulary_.size(); ++token)
+            if (const double s = TokenSimilarity(query.tokens[i], vocabulary_[token]); s > 0.0)
+                query.similar[i].emplace(token, static_cast<float>(s));
+    }
+}
+
+namespace {
+
+// The best score that a name could get when only the searched tokens of possiblyPaired pair: a
+// paired listed token is at most a few characters longer than its searched one (the edit cap),
+// titles and initials may pair with anything, and every other searched token counts against it.
+double BestPossibleScore(const std::vector<bool>& possiblyPaired, const std::vector<TokenWeight>& weights,
+                         const std::vector<bool>& direct)
+{
+    double paired = 0.0;
+    double unpaired = 0.0;
+    for (std::size_t i = 0; i < weights.size(); ++i) {
+        const double w = weights[i].weight;
+        if (direct[i]) paired += w + kUnboundedListedWeight;
+        else if (possiblyPaired[i]) paired += 2.0 * w + kMaxExtraListedWeight;
+        else unpaired += 2.0 * w;
+    }
+    return paired + unpaired > 0.0 ? paired / (paired + unpaired) : 0.0;
+}
+
+}  // namespace
+
+// The names worth scoring. A name can reach the threshold only if some searched tokens pair with
+// its own; the rarest searched tokens whose absence alone would keep any name below it are enough
+// to reach every name that can, so common words (AL, DE, ALI) need not walk their long postings.
+std::vector<std::uint32_t> ListIndex::CandidateVariants(const Query& query, double threshold) const
+{
+    std::vector<std::pair<std::size_t, std::size_t>> byCost;  // postings to walk, searched token
+    for (std::size_t i = 0; i < query.tokens.size(); ++i) {
+        if (query.direct[i]) continue;
+        std::size_t cost = 0;
+        for (const auto& [token, s] : query.similar[i]) cost += postings_[token].size();
+        byCost.emplace_back(cost, i);
+    }
+    std::sort(byCost.begin(), byCost.end());
+    std::vector<bool> rest(query.tokens.size(), false);
+    for (const auto& [cost, i] : byCost) rest[i] = true;
+    std::vector<std::uint32_t> variants;
+    for (const auto& [cost, i] : byCost) {
+        if (BestPossibleScore(rest, query.weights, query.direct) < threshold) break;
+        rest[i] = false;
+        for (const auto& [token, s] : query.similar[i])
+            variants.insert(variants.end(), postings_[token].begin(), postings_[token].end());
+    }
+    std::sort(variants.begin(), variants.end());
+    variants.erase(std::unique(variants.begin(), variants.end()), variants.end());
+    return variants;
+}
+
+void ListIndex::KeepIfAbove(const Query& query, std::uint32_t variantId, std::uint32_t reading, double threshold,
+                            BestHits& best) const
+{
+    const Variant& variant = variants_[variantId];
     const double score = ScoreVariant(query, variant);
     if (score < threshold) return;
-    double& slot = best[variant.entry];
-    slot = std::max(slot, score);
+    const auto [it, added] = best.try_emplace(variant.entry, Hit{variant.entry, score, variantId, reading});
+    if (!added && score > it->second.score) it->second = Hit{variant.entry, score, variantId, reading};
 }
 
 std::vector<Hit> ListIndex::Search(std::string_view searched, double threshold, std::size_t maxHits) const
 {
-    Query query = PrepareQuery(searched);
-    std::unordered_map<std::uint32_t, double> best;
-    SearchIdentifiers(query, best);
-
-    std::unordered_map<std::uint32_t, std::uint32_t> reached;  // variant -> searched tokens reaching it
-    for (std::size_t i = 0; i < query.tokens.size(); ++i)
-        for (std::uint32_t token : CandidateTokens(query.tokens[i])) {
-            const double s = TokenSimilarity(query.tokens[i], vocabulary_[token]);
-            if (s <= 0.0) continue;
-            query.similar[i].emplace(token, static_cast<float>(s));
-            for (std::uint32_t variant : postings_[token]) reached[variant] |= 1u << i;
-        }
-    for (const auto& [variantId, mask] : reached)
-        if (BestPossibleScore(mask, query.lengths) >= threshold) KeepIfAbove(query, variants_[variantId], threshold, best);
+    BestHits best;
+    SearchIdentifiers(searched, best);
+    auto queries = PrepareQueries(searched);
+    for (std::uint32_t r = 0; r < queries.size(); ++r) {
+        FillSimilarFromIndex(queries[r]);
+        for (std::uint32_t variantId : CandidateVariants(queries[r], threshold))
+            KeepIfAbove(queries[r], variantId, r, threshold, best);
+    }
     return Rank(best, maxHits);
 }
 
 std::vector<Hit> ListIndex::ScanSearch(std::string_view searched, double threshold, std::size_t maxHits) const
 {
-    Query query = PrepareQuery(searched);
-    std::unordered_map<std::uint32_t, double> best;
-    SearchIdentifiers(query, best);
-
+    BestHits best;
+    SearchIdentifiers(searched, best);
+    auto queries = PrepareQueries(searched);
     // Every listed token is compared with every searched one: no index, no fallback.
-    for (std::size_t i = 0; i < query.tokens.size(); ++i)
-        for (std::uint32_t token = 0; token < vocabulary_.size(); ++token)
-            if (const double s = TokenSimilarity(query.tokens[i], vocabulary_[token]); s > 0.0)
-                query.similar[i].emplace(token, static_cast<float>(s));
-    for (const Variant& variant : variants_) KeepIfAbove(query, variant, threshold, best);
+    for (std::uint32_t r = 0; r < queries.size(); ++r) {
+        FillSimilarByScan(queries[r]);
+        for (std::uint32_t v = 0; v < variants_.size(); ++v) KeepIfAbove(queries[r], v, r, threshold, best);
+    }
     return Rank(best, maxHits);
+}
+
+const std::string& ListIndex::VariantName(const Variant& variant) const
+{
+    const ListEntry& e = lists_.entries[variant.entry];
+    return variant.nameIndex == 0 ? e.name : e.aliases[variant.nameIndex - 1].name;
+}
+
+MatchExplanation ListIndex::Explain(std::string_view searched, const Hit& hit) const
+{
+    MatchExplanation explanation;
+    auto queries = PrepareQueries(searched);
+    if (hit.variant >= variants_.size() || hit.reading >= queries.size()) return explanation;
+    Query& query = queries[hit.reading];
+    const Variant& variant = variants_[hit.variant];
+    FillSimilarFromIndex(query);
+    std::vector<TokenPair> pairs;
+    ScoreVariant(query, variant, &pairs);
+    explanation.matchedName = VariantName(variant);
+    for (const TokenPair& p : pairs)
+        explanation.pairs.push_back({query.tokens[p.searched], vocabulary_[variantTokens_[variant.firstToken + p.listed]],
+                                     p.similarity});
+    return explanation;
 }
 
 const ListEntry* ListIndex::Find(std::string_view list, std::string_view id) const

@@ -6,6 +6,7 @@
 // Immutable once built, so any number of request threads can search it at once.
 
 #include "ListEntry.h"
+#include "NameScorer.h"
 
 #include <cstdint>
 #include <string>
@@ -15,9 +16,24 @@
 
 namespace kivo::service {
 
+inline constexpr std::uint32_t kNoVariant = UINT32_MAX;
+
 struct Hit {
     std::uint32_t entry;  // index into lists().entries
     double score;         // 1 for an identifier found exactly
+    std::uint32_t variant = kNoVariant;  // the listed name form that scored it (none for an identifier)
+    std::uint32_t reading = 0;           // which reading of the searched text (words glued or split)
+};
+
+// Why an entry was found: the listed name or alias and the pairs of words that made the score.
+struct MatchExplanation {
+    std::string matchedName;  // empty when a document number was found
+    struct WordPair {
+        std::string searched;
+        std::string listed;
+        double similarity;
+    };
+    std::vector<WordPair> pairs;
 };
 
 class ListIndex {
@@ -34,6 +50,9 @@ public:
     // benchmarks.
     std::vector<Hit> ScanSearch(std::string_view searched, double threshold, std::size_t maxHits) const;
 
+    // The name and word pairs behind a hit of Search(searched, ...).
+    MatchExplanation Explain(std::string_view searched, const Hit& hit) const;
+
     // The entry of a list with this identifier, or nullptr.
     const ListEntry* Find(std::string_view list, std::string_view id) const;
 
@@ -44,29 +63,41 @@ private:
     struct Variant {
         std::uint32_t entry;
         std::uint32_t firstToken;  // into variantTokens_
-        std::uint32_t tokenCount;
+        std::uint16_t tokenCount;
+        std::uint16_t nameIndex;   // 0 the listed name, k the alias k - 1
+        NameOf whose;
     };
     struct Query;
+    using BestHits = std::unordered_map<std::uint32_t, Hit>;  // entry -> its best hit
 
     void AddEntry(std::uint32_t entryIndex);
-    void AddName(std::uint32_t entryIndex, const std::vector<std::string>& tokens);
+    void AddName(std::uint32_t entryIndex, std::uint16_t nameIndex, const std::vector<std::string>& tokens);
     std::uint32_t TokenId(const std::string& token);
     void BuildFallbacks();
+    void MarkGenericWords(const std::vector<std::vector<std::uint32_t>>& tokensOfEntries);
     void AddIdentifiers(std::uint32_t entryIndex);
 
-    static Query PrepareQuery(std::string_view searched);
+    std::vector<Query> PrepareQueries(std::string_view searched) const;
+    Query MakeQuery(std::vector<std::string> tokens) const;
+    bool IsListedWord(const std::string& piece) const;
+    std::vector<std::string> SplitGluedWords(const std::vector<std::string>& tokens) const;
+    std::vector<std::string> JoinSplitWords(const std::vector<std::string>& tokens) const;
     std::vector<std::uint32_t> CandidateTokens(const std::string& searchedToken) const;
-    void KeepIfAbove(const Query& query, const Variant& variant, double threshold,
-                     std::unordered_map<std::uint32_t, double>& best) const;
-    void SearchIdentifiers(const Query& query, std::unordered_map<std::uint32_t, double>& best) const;
-    double ScoreVariant(const Query& query, const Variant& variant) const;
-    std::vector<Hit> Rank(const std::unordered_map<std::uint32_t, double>& best, std::size_t maxHits) const;
+    void FillSimilarFromIndex(Query& query) const;
+    void FillSimilarByScan(Query& query) const;
+    std::vector<std::uint32_t> CandidateVariants(const Query& query, double threshold) const;
+    void KeepIfAbove(const Query& query, std::uint32_t variantId, std::uint32_t reading, double threshold,
+                     BestHits& best) const;
+    void SearchIdentifiers(std::string_view searched, BestHits& best) const;
+    double ScoreVariant(const Query& query, const Variant& variant, std::vector<TokenPair>* pairs = nullptr) const;
+    std::vector<Hit> Rank(const BestHits& best, std::size_t maxHits) const;
+    const std::string& VariantName(const Variant& variant) const;
 
     ListSet lists_;
     std::vector<Variant> variants_;
     std::vector<std::uint32_t> variantTokens_;
     std::vector<std::string> vocabulary_;
-    std::vector<std::uint32_t> tokenLengths_;
+    std::vector<TokenWeight> tokenWeights_;
     std::unordered_map<std::string, std::uint32_t> tokenIds_;
     std::vector<std::vector<std::uint32_t>> postings_;                        // token -> variants
     // Hash of a one-deletion, or of a sound key, with a token that has it; sorted by hash. Flat

@@ -1,5 +1,6 @@
 #include "ListServer.h"
 
+#include "JsonSearch.h"
 #include "SoapMessages.h"
 
 #include <httplib.h>
@@ -122,6 +123,16 @@ void ListServer::Log(const std::string& line)
     log_ << whole << std::flush;
 }
 
+void ListServer::LogAnswer(const std::string& client, const EndpointAnswer& answer,
+                           std::chrono::steady_clock::time_point started)
+{
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
+    char ms[32];
+    std::snprintf(ms, sizeof ms, "%.3f ms", took.count());
+    Log(client + " " + answer.operation + " \"" + Printable(answer.subject) + "\" hits=" + std::to_string(answer.hits) +
+        " " + ms);
+}
+
 std::string ListServer::EndpointUrl() const
 {
     return "http://" + options_.address + ":" + std::to_string(boundPort_) + kServicePath;
@@ -135,11 +146,7 @@ void ListServer::InstallHandlers()
         const EndpointAnswer answer = AnswerSoapRequest(req.body, *lists->index, options_.endpoint);
         res.status = answer.httpStatus;
         res.set_content(answer.body, kSoapContentType);
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
-        char ms[32];
-        std::snprintf(ms, sizeof ms, "%.3f ms", took.count());
-        Log(req.remote_addr + " " + answer.operation + " \"" + Printable(answer.subject) + "\" hits=" +
-            std::to_string(answer.hits) + " " + ms);
+        LogAnswer(req.remote_addr, answer, started);
     });
     const auto page = [this](const httplib::Request& req, httplib::Response& res) {
         // The address the client used, so that the WSDL is right behind a name or 0.0.0.0.
@@ -150,6 +157,14 @@ void ListServer::InstallHandlers()
     };
     http_->Get(kServicePath, page);
     http_->Get("/", page);
+    http_->Get(kJsonSearchPath, [this](const httplib::Request& req, httplib::Response& res) {
+        const auto started = std::chrono::steady_clock::now();
+        const std::vector<std::pair<std::string, std::string>> parameters(req.params.begin(), req.params.end());
+        const EndpointAnswer answer = AnswerJsonSearch(parameters, *CurrentLists()->index, options_.endpoint);
+        res.status = answer.httpStatus;
+        res.set_content(answer.body, answer.contentType);
+        LogAnswer(req.remote_addr, answer, started);
+    });
     // Errors found by the HTTP layer itself (body too large, bad request line, unknown path):
     // a SOAP Fault on the service path, so that a SOAP client always gets an envelope.
     http_->set_error_handler([this](const httplib::Request& req, httplib::Response& res) {

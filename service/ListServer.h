@@ -1,11 +1,12 @@
 #pragma once
 // The HTTP side of the service: POST /ask_kivo.asmx answers SOAP, GET serves the WSDL (?WSDL) or a
-// short HTML page. Requests run on a bounded pool of workers; the lists can be replaced while
+// short HTML page with a search box, GET /api/cerca the JSON search. Requests run on a bounded pool of workers; the lists can be replaced while
 // requests are being served (each request keeps the lists it started with).
 
 #include "ServedLists.h"
 #include "ServiceOptions.h"
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -43,6 +44,7 @@ public:
 
 private:
     void InstallHandlers();
+    void LogAnswer(const std::string& client, const EndpointAnswer& answer, std::chrono::steady_clock::time_point started);
     std::string EndpointUrl() const;
 
     ServiceOptions options_;

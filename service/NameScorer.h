@@ -3,10 +3,13 @@
 //
 // Each searched token is paired with at most one listed token and vice versa, taking the most
 // similar pairs first (Jaro-Winkler, with an edit-distance cap so that ROSSI does not pair with
-// ROSSINI). The score is the length-weighted mean similarity of the pairs, where a searched token
-// left unpaired counts fully against the match (the searched person has a name the listed one has
-// not) and a listed token left unpaired counts only a little (middle names are often missing). A
-// name with no token spelled exactly as searched is marked down.
+// ROSSINI). The score is the weighted mean similarity of the pairs, where a searched token left
+// unpaired counts fully against the match (the searched person has a name the listed one has not)
+// and a listed token left unpaired counts only a little (middle names are often missing). A word
+// weighs its length; titles, articles and legal forms weigh little. A name with no token spelled
+// exactly as searched is marked down, and a name is found only through a word that names someone:
+// generic words, particles and initials alone (THE GROUP, AL, G) find nothing unless they are the
+// whole listed name.
 
 #include <cstdint>
 #include <span>
@@ -16,18 +19,45 @@
 
 namespace kivo::service {
 
-// Similarity of two tokens in [0, 1]: 1 when equal, 0 when too different to be the same name
-// (short tokens must be equal; longer ones must start with a letter of the same sound, may differ
-// by a few edits when they sound alike or by one typo when long, never only in their final vowel,
-// and must reach a Jaro-Winkler floor).
+// Similarity of two tokens in [0, 1]: 1 when equal, 0 when too different to be the same name.
+// Tokens pair when the searched one is the listed one less a letter (an accented letter the
+// client dropped), when a letter is doubled or two neighbours are swapped, when a one-letter token
+// is the other's initial, and when longer tokens starting with a letter of the same sound differ
+// by a few edits that keep their sound or by one typo; never when they differ only in a final
+// vowel (RICCI searched, RICCIO listed: another name).
 double TokenSimilarity(std::string_view searched, std::string_view listed);
 
-// Lengths are the tokens' lengths; similarity[i * listedLengths.size() + j] is that of searched
-// token i and listed token j (computed by the caller, who usually caches it per token).
-double ScoreTokens(std::span<const std::uint32_t> searchedLengths, std::span<const std::uint32_t> listedLengths,
-                   std::span<const float> similarity);
+// What a token counts for in a name.
+struct TokenWeight {
+    float weight = 0.0f;       // its length; little for titles, articles and legal forms
+    bool significant = false;  // names someone on its own (not a particle, generic word or initial)
+    bool optional = false;     // a title, article or legal form: the name is whole without it
+    bool initial = false;      // one letter: pairs with a word starting with it, for that letter only
+    bool particle = false;     // AL, BIN, DE: part of a name, never a name
+};
+
+// The weight of a token from its text alone (significant unless a particle, initial or optional
+// word; the index also marks words common in company names as not significant).
+TokenWeight WeightOf(std::string_view token);
+
+struct TokenPair {
+    std::uint8_t searched;
+    std::uint8_t listed;
+    float similarity;
+};
+
+// Whose name is scored: a person's name is often given without middle names and patronymics, a
+// company's words all belong to it.
+enum class NameOf { Person, Other };
+
+// similarity[i * listed.size() + j] is that of searched token i and listed token j (computed by
+// the caller, who usually caches it per token). The pairs that made the score go to pairs when
+// given.
+double ScoreTokens(std::span<const TokenWeight> searched, std::span<const TokenWeight> listed,
+                   std::span<const float> similarity, NameOf whose, std::vector<TokenPair>* pairs = nullptr);
 
 // Convenience for plain strings (tests, tools).
-double ScoreNames(const std::vector<std::string>& searched, const std::vector<std::string>& listed);
+double ScoreNames(const std::vector<std::string>& searched, const std::vector<std::string>& listed,
+                  NameOf whose = NameOf::Person);
 
 }  // namespace kivo::service

@@ -84,8 +84,8 @@ std::vector<std::string> SplitProgrammes(const std::string& field)
 // Words that name an identity or registration number in the remarks.
 bool NamesAnIdentifier(std::string_view type)
 {
-    static constexpr std::array<std::string_view, 35> kKeywords = {
-        "No.", "No ", "Number", "ID", "Passport", "#", "IMO", "MMSI", "R.F.C.", "C.U.R.P.", "D.N.I.",
+    static constexpr std::array<std::string_view, 36> kKeywords = {
+        "No.", "No ", "Number", "ID", "Passport", "#", "IMO", "MMSI", "R.F.C.", "RFC", "C.U.R.P.", "D.N.I.",
         "BIC", "BIK", "Cedula", "Address -", "Registration", "License", "Licence", "Certificate", "Card",
         "SSN", "C.U.I.T.", "C.U.I.", "I.F.E.", "Tax", "Identification", "Identidad", "Serial", "Code",
         "Fiscal", "FEIN", "RTN", "Credencial", "Cartilla", "Matricula"};

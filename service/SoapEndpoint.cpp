@@ -1,6 +1,7 @@
 #include "SoapEndpoint.h"
 
 #include "DetailLines.h"
+#include "SearchBox.h"
 #include "SoapMessages.h"
 
 namespace kivo::service {
@@ -133,8 +134,9 @@ std::string ServiceHomePage(const std::string& rawUrl, const std::vector<std::st
 <li><b>cerca_indice</b>: cerca un nominativo o un numero di documento nelle liste UE, USA e ONU (Talebani e Al-Qaida).</li>
 <li><b>cerca_dettaglio</b>: restituisce la scheda di una voce di lista.</li>
 </ul>
-<p>Descrizione del servizio: <a href="?WSDL">WSDL</a>.</p>
-)" + lists + R"(</body></html>
+<p>Descrizione del servizio: <a href="?WSDL">WSDL</a>. Ricerca per altri programmi, in JSON:
+<code>GET /api/cerca?q=NOME&amp;soglia=0.90</code>.</p>
+)" + lists + SearchBoxHtml() + R"(</body></html>
 )";
 }
 

@@ -18,7 +18,8 @@ struct EndpointSettings {
 
 struct EndpointAnswer {
     int httpStatus = 200;
-    std::string body;       // a SOAP 1.2 envelope
+    std::string contentType = "application/soap+xml; charset=utf-8";
+    std::string body;       // a SOAP 1.2 envelope, or what contentType says
     std::string operation;  // for the log: "cerca_indice", "cerca_dettaglio" or "fault"
     std::string subject;    // for the log: the element searched or the entry asked for
     std::size_t hits = 0;   // for the log

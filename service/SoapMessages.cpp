@@ -56,8 +56,9 @@ bool ReadSearch(const pugi::xml_node& operation, SoapRequest& request, SoapFault
     if (!ricStr) return Fail(fault, "cerca_indice senza ric_str");
     request.operation = SoapRequest::Operation::SearchIndex;
     request.searched = ricStr.text().get();
-    if (request.searched.size() > kMaxSearchedLength) return Fail(fault, "ric_str troppo lungo");
-    if (Trim(request.searched).empty()) return Fail(fault, "ric_str vuoto: nessun elemento da cercare");
+    if (request.searched.size() > kMaxSearchedLength)
+        return Fail(fault, "ric_str oltre " + std::to_string(kMaxSearchedLength) + " caratteri");
+    if (Trim(request.searched).empty()) return Fail(fault, "ric_str vuoto");
     return true;
 }
 

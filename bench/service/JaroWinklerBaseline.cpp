@@ -33,15 +33,24 @@ std::vector<float> JaroWinklerBaseline::EntryScores(const std::string& query) co
     for (std::size_t i = 0; i < tokens.size(); ++i)
         for (std::size_t v = 0; v < vocabulary_.size(); ++v)
             similarity[i][v] = static_cast<float>(service::JaroWinkler(tokens[i], vocabulary_[v]));
+    // Both ways, so that a listed name with words the searched one has not scores less.
     for (std::size_t n = 0; n < names_.size(); ++n) {
-        float sum = 0.0f;
+        float searchedSum = 0.0f;
         for (std::size_t i = 0; i < tokens.size(); ++i) {
             float top = 0.0f;
             for (std::uint32_t id : names_[n]) top = std::max(top, similarity[i][id]);
-            sum += top;
+            searchedSum += top;
         }
+        float listedSum = 0.0f;
+        for (std::uint32_t id : names_[n]) {
+            float top = 0.0f;
+            for (std::size_t i = 0; i < tokens.size(); ++i) top = std::max(top, similarity[i][id]);
+            listedSum += top;
+        }
+        const float score = (searchedSum / static_cast<float>(tokens.size()) +
+                             listedSum / static_cast<float>(names_[n].size())) / 2.0f;
         float& slot = best[nameEntry_[n]];
-        slot = std::max(slot, sum / static_cast<float>(tokens.size()));
+        slot = std::max(slot, score);
     }
     return best;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The plain matcher that the service is compared with: every searched word takes its most similar
-// word of a listed name (Jaro-Winkler), and the name scores the mean of these similarities.
+// word of a listed name (Jaro-Winkler) and every listed word its most similar searched word; the
+// name scores the mean of the two mean similarities.
 
 #include "ListEntry.h"
 

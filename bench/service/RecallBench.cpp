@@ -52,9 +52,16 @@ std::vector<Outcome> RunService(const service::ListIndex& index, const std::vect
         const bool wrong = c.target == bench::kNotListed ? o.found : !o.found;
         if (showMisses && wrong) {
             const auto& entries = index.lists().entries;
-            std::printf("%s: \"%s\" -> %s\n", c.kind.c_str(), c.query.c_str(),
+            std::string why;
+            if (c.target == bench::kNotListed) {
+                why = " " + std::to_string(hits[0].score).substr(0, 5);
+                for (const auto& p : index.Explain(c.query, hits[0]).pairs)
+                    why += " " + p.searched + "=" + p.listed + "(" + std::to_string(p.similarity).substr(0, 4) + ")";
+            }
+            std::printf("%s: \"%s\" -> %s%s\n", c.kind.c_str(), c.query.c_str(),
                         c.target == bench::kNotListed ? entries[hits[0].entry].name.c_str()
-                                                      : ("missed " + entries[c.target].name).c_str());
+                                                      : ("missed " + entries[c.target].name).c_str(),
+                        why.c_str());
         }
         out.push_back(o);
     }
@@ -62,14 +69,15 @@ std::vector<Outcome> RunService(const service::ListIndex& index, const std::vect
 }
 
 // The baseline's threshold: the lowest score at which no larger share of the names that are not
-// listed has a hit than the service's.
+// listed has a hit than the service's; 1 (only names holding every searched word) when even that
+// gives it more, its false-positive rate is then printed as it is.
 float CalibratedThreshold(const std::vector<float>& notListedBest, double serviceFalsePositiveRate)
 {
     std::vector<float> sorted = notListedBest;
     std::sort(sorted.rbegin(), sorted.rend());
     const auto allowed = static_cast<std::size_t>(std::floor(serviceFalsePositiveRate * sorted.size() + 1e-9));
     if (allowed >= sorted.size()) return 0.0f;
-    return std::nextafter(sorted[allowed], 2.0f);
+    return std::min(std::nextafter(sorted[allowed], 2.0f), 1.0f);
 }
 
 std::vector<Outcome> RunBaseline(const bench::JaroWinklerBaseline& baseline, const std::vector<bench::RecallCase>& cases,
@@ -142,11 +150,12 @@ int main(int argc, char** argv)
     }
     std::printf("%zu entries; seed %u; %zu variant queries of listed names, %zu names not listed\n", entries.size(),
                 kSeed, listed.cases, notListedTally.cases);
-    std::printf("baseline: mean best-word Jaro-Winkler, threshold %.4f (the service's false-positive rate)\n", threshold);
+    std::printf("baseline: best-word Jaro-Winkler both ways, threshold %.4f (set to the service's false-positive rate)\n",
+                threshold);
     std::printf("%-18s %6s %10s %10s %11s %11s\n", "kind", "cases", "service", "baseline", "hits/q svc", "hits/q base");
     for (const auto& [kind, t] : byKind) PrintRow(kind.c_str(), t);
     PrintRow("all listed", listed);
-    std::printf("%-18s %6zu %9.2f%% %9.2f%% %11.2f %11.2f   (share with any hit)\n", "not listed", notListedTally.cases,
+    std::printf("%-18s %6zu %9.2f%% %9.2f%% %11.2f %11.2f   (share of names with any hit)\n", "not listed", notListedTally.cases,
                 Percent(notListedTally.found[0], notListedTally.cases), Percent(notListedTally.found[1], notListedTally.cases),
                 static_cast<double>(notListedTally.hits[0]) / notListedTally.cases,
                 static_cast<double>(notListedTally.hits[1]) / notListedTally.cases);

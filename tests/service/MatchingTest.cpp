@@ -108,6 +108,44 @@ TEST(Matching, FindsThePublishedEntries)
     });
 }
 
+TEST(Matching, FindsThePublishedEntriesHoweverTheNameIsTyped)
+{
+    const ListIndex* index = test::PublishedIndex();
+    if (!index) GTEST_SKIP() << "no published lists";
+    ExpectFinds(*index, {
+        {"NICOLS MADURO MOROS", {"USA:22790"}, "accented letter dropped by the client"},
+        {"NICOLAS ADURO MOROS", {"USA:22790"}, "first letter of a word left out"},
+        {"NICOLAS MADUROO MOROS", {"USA:22790"}, "letter doubled at the end"},
+        {"NICOLAS MADRUO MOROS", {"USA:22790"}, "neighbours swapped"},
+        {"NICOLAS MADURO MOROZ", {"USA:22790"}, "one typo in a short word"},
+        {"N MADURO MOROS", {"USA:22790"}, "initial of the given name"},
+        {"SIG NICOLAS MADURO MOROS", {"USA:22790"}, "title"},
+        {"DR PROF AYMAN AL ZAWAHIRI", {"USA:2676"}, "titles"},
+        {"ABDEL RAHMAN YASIN", {"USA:6931"}, "ABDUL written ABDEL"},
+        {"ABDULRAHMAN YASIN", {"USA:6931"}, "ABDUL glued to the name"},
+        {"KHALID ABDELRAHMAN HAMD AL FAWAZ", {"USA:7209"}, "ABD AL written as one word"},
+        {"AYMAN ELZAWAHIRI", {"USA:2676"}, "EL for AL, joined"},
+        {"BANCONACIONALDECUBA", {"USA:306"}, "words glued by the client"},
+        {"BANCO NACIONALDE CUBA", {"USA:306"}, "some words glued"},
+        {"THE BANCO NACIONAL DE CUBA SPA", {"USA:306"}, "article and legal form added"},
+        {"EX CLE SOLUCIONES BIOMETRICAS", {"USA:30421"}, "legal form left out"},
+        {"IMO9187629", {"USA:15036"}, "vessel number with its kind glued in front"},
+        {"CAVP590612AD1", {"USA:10321"}, "RFC number without its dashes"},
+        {"J407882333", {"USA:30421"}, "RIF number"},
+    });
+}
+
+TEST(Matching, WordsThatNameNoOneFindNothingInThePublishedLists)
+{
+    const ListIndex* index = test::PublishedIndex();
+    if (!index) GTEST_SKIP() << "no published lists";
+    for (const char* searched : {"THE GROUP", "NATIONAL COMPANY", "INTERNATIONAL TRADING LTD",
+                                 "DEVELOPMENT BANK", "AL", "ABU", "S A DE C V", "G", "MR DR", "GENERAL TRADING LLC"}) {
+        const auto found = Found(*index, searched);
+        EXPECT_TRUE(found.empty()) << searched << " found " << (found.empty() ? "" : *found.begin());
+    }
+}
+
 TEST(Matching, CommonItalianNamesFindNothingInThePublishedLists)
 {
     const ListIndex* index = test::PublishedIndex();

@@ -120,21 +120,46 @@ TEST(Server, ServesWsdlAndPage)
     EXPECT_NE(page->body.find("cerca_dettaglio"), std::string::npos);
 }
 
+TEST(Server, JsonSearchAndThePageSearchBox)
+{
+    RunningServer running(Samples());
+    auto client = running.Client();
+    const auto found = client.Get("/api/cerca?q=Ayman%20al-Zawahiri&soglia=0.9");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->status, 200);
+    EXPECT_EQ(found->get_header_value("Content-Type"), "application/json; charset=utf-8");
+    EXPECT_NE(found->body.find("\"id\":\"2676\""), std::string::npos) << found->body;
+    EXPECT_NE(found->body.find("\"coppie\":[{"), std::string::npos) << found->body;
+    const auto refused = client.Get("/api/cerca?q=");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
+    EXPECT_NE(refused->body.find("q vuoto"), std::string::npos) << refused->body;
+    EXPECT_NE(running.log().find("api/cerca \"Ayman al-Zawahiri\" hits="), std::string::npos) << running.log();
+
+    const auto page = client.Get("/");
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->body.find("<form id=\"cerca\">"), std::string::npos);
+    EXPECT_NE(page->body.find("fetch('/api/cerca?'"), std::string::npos);
+}
+
 TEST(Server, MalformedAndOversizeRequestsGetSoapFaults)
 {
     RunningServer running(Samples(), 4096);
     auto client = running.Client();
-    const struct { std::string body; int status; } cases[] = {
-        {"not xml at all", 400},
-        {SearchBody(""), 400},
-        {std::string(10000, 'x'), 413},
-        {SearchBody(std::string(5000, 'A')), 413},
+    // The Fault and the log line name the reason, not only the HTTP status.
+    const struct { std::string body; int status; const char* reason; } cases[] = {
+        {"not xml at all", 400, "XML non valido"},
+        {SearchBody(""), 400, "ric_str vuoto"},
+        {SearchBody(std::string(300, 'A')), 400, "ric_str oltre 256 caratteri"},
+        {std::string(10000, 'x'), 413, "richiesta troppo grande"},
+        {SearchBody(std::string(5000, 'A')), 413, "richiesta troppo grande"},
     };
     for (const auto& c : cases) {
         const auto res = client.Post("/ask_kivo.asmx", c.body, kSoapType);
         ASSERT_TRUE(res) << c.body.substr(0, 40);
         EXPECT_EQ(res->status, c.status) << c.body.substr(0, 40);
         EXPECT_NE(res->body.find("<soap:Fault>"), std::string::npos) << res->body;
+        EXPECT_NE(res->body.find(c.reason), std::string::npos) << res->body;
     }
     // The server still serves after all that.
     const auto res = client.Post("/ask_kivo.asmx", SearchBody("MICHELE ZAGARIA"), kSoapType);
@@ -143,6 +168,7 @@ TEST(Server, MalformedAndOversizeRequestsGetSoapFaults)
     const auto unknown = client.Post("/other", "x", "text/plain");
     ASSERT_TRUE(unknown);
     EXPECT_EQ(unknown->status, 404);
+    for (const auto& c : cases) EXPECT_NE(running.log().find(c.reason), std::string::npos) << running.log();
 }
 
 TEST(Server, ReplacingTheListsDropsNoRequest)

@@ -47,6 +47,8 @@ TEST(Similarity, JaroWinklerMatchesTheReferenceValues)
 
 TEST(Similarity, EditDistanceStopsAtTheLimit)
 {
+    EXPECT_EQ(BoundedEditDistance("MUHAMAMD", "MUHAMMAD", 2), 1);  // neighbours swapped: one edit
+    EXPECT_EQ(BoundedEditDistance("ABCD", "BADC", 3), 2);
     EXPECT_EQ(BoundedEditDistance("KITTEN", "SITTING", 5), 3);
     EXPECT_EQ(BoundedEditDistance("KITTEN", "SITTING", 2), 3);  // limit + 1
     EXPECT_EQ(BoundedEditDistance("LADEN", "LADIN", 1), 1);
@@ -65,15 +67,28 @@ TEST(Similarity, TokensPairOnlyWhenTheyCanBeTheSameName)
         {"BIN", "BIN", true},
         {"GIUSEPPE", "JOSEPH", false},
         {"RICCI", "RICCIO", false},      // Italian surnames differing in the final vowel
+        {"RICCIO", "RICCI", false},
         {"MARINO", "MARINI", false},
-        {"MARIN", "MARINO", false},
+        {"MARINO", "MARIN", false},
+        {"MARIN", "MARINO", true},       // the searched one less a letter: NICOLO sent as NICOL
+        {"CALAN", "OCALAN", true},       // ... even the first one
+        {"MRQUEZ", "MARQUEZ", true},
+        {"JOS", "JOSE", true},
+        {"MADUROO", "MADURO", true},     // a letter doubled is not another final vowel
+        {"INMOBILIARIAA", "INMOBILIARIA", true},
+        {"MUHAMAMD", "MUHAMMAD", true},  // neighbours swapped
+        {"UMHAMMAD", "MUHAMMAD", true},
+        {"G", "GORAN", true},            // an initial
+        {"GORAN", "G", true},
+        {"G", "MILAN", false},
+        {"ALI", "ALE", false},
+        {"SOAR", "STAR", true},          // one typo in a short word
+        {"DARIO", "MARIO", false},       // another first letter: another name
         {"FERRARA", "FERRARI", false},
         {"MARINI", "ABRINI", false},     // first letters of different sound
         {"QADHAFI", "GADHAFI", true},    // first letters of the same sound
         {"HUSSEIN", "HUSSAIN", true},
-        {"SERRA", "SERNA", false},       // a consonant changed in a short name: another name
         {"MARIANI", "MARTINI", false},   // two edits that change the sound
-        {"MARIO", "MARCO", false},
         {"ZAGARIA", "ZAGABIA", true},    // one typo in a long name
         {"ZAGARIA", "ZAGRAIA", true},    // letters swapped
     };
@@ -94,11 +109,43 @@ TEST(Scoring, MissingMiddleNamesCostLittleExtraSearchedNamesCostMuch)
     EXPECT_EQ(ScoreNames({}, tokens("ANY NAME")), 0.0);
 }
 
+TEST(Scoring, ShortTyposCountOnlyWithTheRestOfTheName)
+{
+    // SERRA/SERNA, MARIO/MARCO: one typo in a short word pairs, but weakly.
+    EXPECT_GT(TokenSimilarity("SERNA", "SERRA"), 0.0);
+    EXPECT_LT(TokenSimilarity("SERNA", "SERRA"), 0.9);
+    EXPECT_LT(ScoreNames(SplitTokens("SERNA"), SplitTokens("SERRA")), 0.9);
+    EXPECT_GE(ScoreNames(SplitTokens("MARIA SERNA"), SplitTokens("MARIA SERRA")), 0.9);
+    // Only part of the listed name, and that spelled another way: two doubts, no hit.
+    EXPECT_LT(ScoreNames(SplitTokens("AMIR NAJJAR"), SplitTokens("NAJJAR MUHAMMAD AMIN")), 0.9);
+}
+
+TEST(Scoring, WordsThatNameNoOneFindNothingAlone)
+{
+    const auto score = [](const char* s, const char* l, NameOf whose = NameOf::Person) {
+        return ScoreNames(SplitTokens(s), SplitTokens(l), whose);
+    };
+    const struct { const char* searched; const char* listed; NameOf whose; bool hit; } cases[] = {
+        {"G JANKOVIC", "GORAN JANKOVIC", NameOf::Person, true},
+        {"W J SANTOSO", "WILLIAM JOHN SANTOSO", NameOf::Person, true},
+        {"G", "GORAN", NameOf::Person, false},             // an initial alone
+        {"SARAH GREEN", "GREEN ISLAND S A", NameOf::Other, false},  // S is no SARAH
+        {"SHEIKH MULLAH DR AYMAN ZAWAHIRI", "AYMAN ZAWAHIRI", NameOf::Person, true},
+        {"MR", "MR", NameOf::Person, false},
+        {"AL", "AL", NameOf::Person, false},               // a particle alone
+        {"THE LANA TV", "LANA TV", NameOf::Other, true},
+        {"MAHAN AIR SPA", "MAHAN AIR LTD", NameOf::Other, true},
+        {"GLOBAL UNITED", "GLOBAL UNITED SHIPPING LIMITED", NameOf::Other, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(score(c.searched, c.listed, c.whose) >= 0.9, c.hit) << c.searched << " / " << c.listed;
+}
+
 TEST(Scoring, EachTokenPairsOnce)
 {
     // "ALI ALI" must not score as if both searched tokens matched the one listed ALI.
     EXPECT_LT(ScoreNames(SplitTokens("ALI ALI"), SplitTokens("ALI HASSAN")), 0.6);
-    EXPECT_EQ(ScoreNames(SplitTokens("BIN BIN"), SplitTokens("BIN BIN")), 1.0);
+    EXPECT_EQ(ScoreNames(SplitTokens("ALI ALI"), SplitTokens("ALI ALI")), 1.0);
 }
 
 TEST(Scoring, SoundKeyGroupsTransliterations)

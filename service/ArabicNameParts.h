@@ -1,0 +1,15 @@
+#pragma once
+// One spelling for the components of Arabic names that are written in several ways: ABDUL, ABDEL,
+// ABD AL and ABD EL; ABU and ABOU; ALI and ALY; AL, EL and UL; MOHAMED, MOHAMMED, MUHAMMAD, MOHD.
+// Applied to listed and searched names alike, so that any two spellings meet.
+
+#include <string>
+#include <vector>
+
+namespace kivo::service {
+
+// The tokens with each such component in its one spelling; a component glued to the next word
+// (ABDULRAHMAN) is split from it, one written apart (ABD AL) is joined.
+std::vector<std::string> CanonicalNameParts(const std::vector<std::string>& tokens);
+
+}  // namespace kivo::service
