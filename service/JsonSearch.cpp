@@ -10,7 +10,7 @@ namespace kivo::service {
 
 namespace {
 
-constexpr std::size_t kMaxSearchedLength = 256;  // as ric_str
+constexpr std::size_t kMaxSearchedLength = 1000;  // as ric_str
 // Below this nearly every name would be a hit: too many to read and too costly to find.
 constexpr double kMinThreshold = 0.5;
 

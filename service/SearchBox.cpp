@@ -8,7 +8,7 @@ std::string SearchBoxHtml()
     // never become markup.
     return R"(<h2>Prova una ricerca</h2>
 <form id="cerca">
-<label>Nominativo o numero di documento <input id="q" name="q" size="50" maxlength="256" autofocus></label>
+<label>Nominativo o numero di documento <input id="q" name="q" size="50" maxlength="1000" autofocus></label>
 <label>Soglia <input id="soglia" name="soglia" type="number" min="0.5" max="1" step="0.01" value="0.90"></label>
 <button type="submit">Cerca</button>
 </form>

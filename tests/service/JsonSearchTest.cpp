@@ -84,7 +84,7 @@ TEST(JsonSearch, RefusedParametersNameTheirReason)
     const struct { Parameters parameters; const char* reason; } cases[] = {
         {{}, "q vuoto"},
         {{{"q", "   "}}, "q vuoto"},
-        {{{"q", std::string(300, 'A')}}, "q oltre 256 caratteri"},
+        {{{"q", std::string(1001, 'A')}}, "q oltre 1000 caratteri"},
         {{{"q", "MARIO"}, {"soglia", "abc"}}, "soglia non valida"},
         {{{"q", "MARIO"}, {"soglia", "0.2"}}, "soglia non valida"},
         {{{"q", "MARIO"}, {"soglia", "1.5"}}, "soglia non valida"},

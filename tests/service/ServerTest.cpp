@@ -150,7 +150,7 @@ TEST(Server, MalformedAndOversizeRequestsGetSoapFaults)
     const struct { std::string body; int status; const char* reason; } cases[] = {
         {"not xml at all", 400, "XML non valido"},
         {SearchBody(""), 400, "ric_str vuoto"},
-        {SearchBody(std::string(300, 'A')), 400, "ric_str oltre 256 caratteri"},
+        {SearchBody(std::string(1001, 'A')), 400, "ric_str oltre 1000 caratteri"},
         {std::string(10000, 'x'), 413, "richiesta troppo grande"},
         {SearchBody(std::string(5000, 'A')), 413, "richiesta troppo grande"},
     };
