@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${KIVO_BUILD_DIR:-build-screenshots}
 OUT=${1:-$BUILD_DIR/screens}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DKIVO_BUILD_TESTS=ON \
-  -DKIVO_ONLY="src/platform;src/data;src/startup;src/search;src/reports;src/operators;src/ui;tests" \
+  -DKIVO_ONLY="src/platform;src/data;src/startup;src/search;src/reports;src/operators;src/siblings;src/ui;tests" \
   -DKIVO_TESTS_ONLY="support;ui" >/dev/null
 cmake --build "$BUILD_DIR" -j2 --target kivo_ui_screenshots
 mkdir -p "$OUT"

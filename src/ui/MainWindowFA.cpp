@@ -2,6 +2,7 @@
 
 #include "operators/OperatorRegister.h"
 #include "platform/KivoError.h"
+#include "siblings/OperatorImport.h"
 #include "ui/HelpWindow.h"
 #include "ui/Icons.h"
 #include "ui/InformationWindows.h"
@@ -97,10 +98,12 @@ void FA::buildMenus()
 
     QMenu* functions = bar->addMenu(QStringLiteral("Funzioni"));
     functions->setObjectName(QStringLiteral("mnuFunzioniFunzioni"));
-    for (const char* name : {"OPEZARVA", "OPEMOVIK", "OPELUTERA"}) {
-        const QString sibling = QString::fromLatin1(name).mid(3);
-        connect(addMenuItem(functions, QLatin1String(name), QStringLiteral("Carica Operatori da %1|#k14").arg(sibling)),
-                &QAction::triggered, this, &FA::notYetAvailable);
+    const std::pair<const char*, Sibling> imports[] = {
+        {"OPEZARVA", Sibling::ZARVA}, {"OPEMOVIK", Sibling::MOVIK}, {"OPELUTERA", Sibling::LUTERA}};
+    for (const auto& [name, sibling] : imports) {
+        const QString item = QLatin1String(name);
+        connect(addMenuItem(functions, item, QStringLiteral("Carica Operatori da %1|#k14").arg(item.mid(3))),
+                &QAction::triggered, this, [this, sibling = sibling] { ImportOperators(ctx_, sibling, [this] { refreshRegister(); }); });
     }
     connect(addMenuItem(functions, QStringLiteral("MASSA"), QStringLiteral("Verifica di MASSA anagrafiche|#k3")),
             &QAction::triggered, this, &FA::notYetAvailable);
@@ -164,11 +167,18 @@ void FA::openOperatorRegister()
     showChild(window);
     setCurrentWindow(QStringLiteral("FOPC"));
     ImpostaTB2(QStringLiteral("FOPC"));
+    refreshRegister();
+}
+
+void FA::refreshRegister()
+{
+    if (!register_)
+        return;  // not open yet: it lists the operators when it opens
     try {
-        window->Lista();
+        register_->Lista();
     } catch (const KivoError& error) {
         ctx_.dialogs->inform(QStringLiteral("Errore num. %1 %2").arg(error.number).arg(error.description),
-                             window->windowTitle(), MessageIcon::Critical);
+                             register_->windowTitle(), MessageIcon::Critical);
     }
 }
 

@@ -37,6 +37,8 @@ public:
 
     // "Entra" of the welcome window: the operator register comes to the front.
     void openOperatorRegister() override;
+    // The register's Lista, when the register is open; an error is shown, not thrown.
+    void refreshRegister();
 
 private:
     void buildToolbar();

@@ -58,10 +58,10 @@ struct ZarvaCustomer {
 };
 
 struct ZarvaData {
-    std::vector<OperatorType> types;
-    std::vector<SiblingOperator> operators;
-    std::vector<ZarvaCustomer> intermediaryCustomers;  // ANAI: operators of type "01" to "18"
-    std::vector<ZarvaCustomer> otherCustomers;         // ANAPO: every other operator
+    std::vector<OperatorType> types{};
+    std::vector<SiblingOperator> operators{};
+    std::vector<ZarvaCustomer> intermediaryCustomers{};  // ANAI: operators of type "01" to "18"
+    std::vector<ZarvaCustomer> otherCustomers{};         // ANAPO: every other operator
 };
 
 struct MovikOperator {  // COPE
@@ -82,12 +82,12 @@ struct MovikCustomer {  // CANA
 };
 
 struct MovikData {
-    std::vector<MovikOperator> operators;
-    std::vector<MovikCustomer> customers;
+    std::vector<MovikOperator> operators{};
+    std::vector<MovikCustomer> customers{};
 };
 
 struct LuteraData {
-    std::vector<SiblingOperator> operators;
+    std::vector<SiblingOperator> operators{};
 };
 
 // Creates the sibling's tables on an open connection and fills them.

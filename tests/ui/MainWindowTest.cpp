@@ -259,7 +259,7 @@ TEST_F(MainWindow, MenuCaptionConvention)
 
 TEST_F(MainWindow, LaterFunctionsSayTheyAreNotYetAvailable)
 {
-    for (const char* name : {"OPEZARVA", "OPEMOVIK", "OPELUTERA", "MASSA"}) {
+    for (const char* name : {"MASSA"}) {
         dialogs.messages.clear();
         window->menuItem(QLatin1String(name))->trigger();
         ASSERT_EQ(dialogs.messages.size(), 1u) << name;

@@ -1,11 +1,13 @@
 // Takes the screenshots that people look at (not a test): the welcome window, the operator register
-// with a dozen operators and a field in error, and the two information windows, on the screen the
-// program runs on. Usage: kivo_ui_screenshots <output folder>; scripts/screenshots.sh runs it under Xvfb.
+// with a dozen operators and a field in error, the register after an import from ZARVA, and the two
+// information windows, on the screen the program runs on.
+// Usage: kivo_ui_screenshots <output folder>; scripts/screenshots.sh runs it under Xvfb.
 
 #include "data/Database.h"
 #include "operators/InputChecks.h"
 #include "operators/OperatorRegister.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SiblingFixtures.h"
 #include "support/TempProgramDir.h"
 #include "ui/InformationWindows.h"
 #include "ui/MainWindowFA.h"
@@ -33,6 +35,12 @@ const char* const kOperators[][5] = {
     {"CAM10", "CAMBIAVALUTE STAZIONE CENTRALE", "01234567899", "01234567899", "FIRENZE"},
     {"AGE11", "AGENZIA ASSICURATIVA GALLI", "01234567800", "01234567800", "VERONA"},
     {"CON12", "CONSULENZE DEL LAVORO MARINI", "01234567801", "01234567801", "BARI"},
+};
+
+const char* const kZarvaOperators[][6] = {
+    {"ZRV100", "ZARVA - BANCA POPOLARE DEL FRIGNANO", "03124560361", "PAVULLO NEL FRIGNANO", "MO", "05"},
+    {"ZRV101", "ZARVA - STUDIO D'ANGELO E ASSOCIATI", "02233440372", "FORLÌ", "FC", "30"},
+    {"ZRV102", "ZARVA - FIDUCIARIA ADRIATICA SPA", "01122330401", "RIMINI", "RN", "05"},
 };
 
 void Save(QWidget* widget, const QString& folder, const QString& name)
@@ -107,6 +115,18 @@ int main(int argc, char** argv)
         for (const QString& text : dialogs.texts())
             qWarning("message: %s", qPrintable(text));
     }
+
+    // Operators imported from ZARVA through the menu: the register lists them beside the others.
+    SiblingFiles siblings(dir.windowsDir());
+    ZarvaData zarva{.types = {{"05", "Banca"}, {"30", "Professionista"}}};
+    for (const auto& op : kZarvaOperators)
+        zarva.operators.push_back({.code = op[0], .name = op[1], .vat = op[2], .taxCode = op[2], .town = op[3], .province = op[4], .type = op[5]});
+    siblings.addZarva(zarva);
+    window.menuItem(QStringLiteral("OPEZARVA"))->trigger();
+    Settle();
+    Save(&window, folder, QStringLiteral("register-zarva-import") + suffix);
+    for (const QString& text : dialogs.texts())
+        qInfo("message: %s", qPrintable(text));
 
     FSiti sites(ctx, &window);
     sites.show();
