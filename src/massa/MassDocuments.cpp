@@ -98,6 +98,24 @@ void PlaceTemplate(PdfWriter& writer, const std::string& templatePath)
     writer.EndSpace();
 }
 
+void DrawWithTotal(PdfWriter& writer, float x, float y, const std::string& lead, std::string_view alias)
+{
+    writer.DrawText(x, y, lead, 1);
+    writer.BeginSpace(x + writer.TextLength(lead), 0, 1, 1, 0);
+    writer.PlayObject(alias);
+    writer.EndSpace();
+}
+
+void DefineTotal(PdfWriter& writer, std::string_view alias, float x, float y, int total, std::string_view font,
+                 float size)
+{
+    writer.BeginObject(alias, 0);  // 0: shown only where played
+    writer.SetFont(font, size, 1, 0);
+    writer.SetColorText("Black");
+    writer.DrawText(x, y, std::to_string(total), 1);
+    writer.EndObject();
+}
+
 QString MassDocumentState::OperatorLine() const
 {
     return op.businessName.trimmed() + QStringLiteral(" - ") + op.locality.trimmed() + QStringLiteral(" (") +
@@ -109,8 +127,8 @@ std::string MassDocumentState::TemplatePath(const char* name) const
     return QFile::encodeName(ctx.programPath(QStringLiteral("stampe/") + QLatin1String(name))).toStdString();
 }
 
-MassDocuments::MassDocuments(AppContext& ctx, MassOperator op, MassDocumentOptions options, int recordCount)
-    : d_(std::make_unique<MassDocumentState>(ctx, std::move(op), std::move(options), recordCount))
+MassDocuments::MassDocuments(AppContext& ctx, MassOperator op, MassDocumentOptions options)
+    : d_(std::make_unique<MassDocumentState>(ctx, std::move(op), std::move(options)))
 {
 }
 
@@ -137,12 +155,10 @@ void MassDocuments::BeginSheets(const QString& path)
 
 void MassDocuments::BeginSummary(const QString& path)
 {
-    const int perPage = SummaryLayoutFor(d_->options.namesPerPage).namesPerPage;
     d_->PosR = 0;
     d_->TotR = 0;
     d_->RNP = 1;
-    // The title page plus one detail page per started group of names.
-    d_->RTotPag = d_->recordCount / perPage + 1 + (d_->recordCount % perPage != 0 ? 1 : 0);
+    d_->summaryLines = 0;
     BeginPendingPdf(d_->summary, path);
     d_->PrimoRiep = true;
     DrawSummaryTitle(*d_);
@@ -181,6 +197,8 @@ QString MassDocuments::AttachmentPath(const MassRecord& record) const
 void MassDocuments::EndSheets()
 {
     QStringList failures;
+    if (d_->sheets.open())
+        DrawSheetsTotal(*d_);
     CompletePending(d_->sheets, d_->options.openWhenDone, failures);
     ThrowFailures(failures);
 }

@@ -8,7 +8,7 @@
 // The run keeps the counters and the log; these routines only draw what the run reports.
 //
 // Use, once per operator run (one MassDocuments object each):
-//   MassDocuments docs(ctx, op, options, recordCount);
+//   MassDocuments docs(ctx, op, options);
 //   path = SaveDoc(*ctx.dialogs, docs.ProposedSheetsName(), "S");   // empty: cancelled
 //   docs.BeginSheets(path);  ... the same with "R" and BeginSummary
 //   per record, right after NameSearch:  docs.RecordDocuments(record);  (may throw KivoError)
@@ -86,8 +86,9 @@ QString RicPosAlle(Dialogs& dialogs);
 
 class MassDocuments {
 public:
-    // One operator run over `recordCount` records (the progress bar's maximum).
-    MassDocuments(AppContext& ctx, MassOperator op, MassDocumentOptions options, int recordCount);
+    // One operator run. The totals the documents print (pages, names listed) are those of the
+    // records actually drawn, so a run stopped early or with failed records still reads true.
+    MassDocuments(AppContext& ctx, MassOperator op, MassDocumentOptions options);
     ~MassDocuments();  // drops what is still unfinished
     MassDocuments(const MassDocuments&) = delete;
     MassDocuments& operator=(const MassDocuments&) = delete;

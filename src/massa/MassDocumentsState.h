@@ -8,6 +8,7 @@
 #include <QString>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -40,22 +41,21 @@ struct MassDocumentState {
     AppContext& ctx;
     MassOperator op;
     MassDocumentOptions options;
-    int recordCount = 0;
 
     PendingPdf sheets;
     PendingPdf summary;
 
     int DocPdfSchedeNP = 0;
     int RNP = 0;
-    int RTotPag = 0;
+    int summaryLines = 0;  // names listed so far: the title page's count
     double PosR = 0;
     double PosC = 0;
     int NumR = 0;
     int TotR = 0;
     bool PrimoRiep = false;
 
-    MassDocumentState(AppContext& context, MassOperator oper, MassDocumentOptions opts, int count)
-        : ctx(context), op(std::move(oper)), options(std::move(opts)), recordCount(count) {}
+    MassDocumentState(AppContext& context, MassOperator oper, MassDocumentOptions opts)
+        : ctx(context), op(std::move(oper)), options(std::move(opts)) {}
 
     QString OperatorLine() const;
     std::string TemplatePath(const char* name) const;
@@ -64,11 +64,19 @@ struct MassDocumentState {
 
 // Begins a page on page 1 of a portrait template turned to fill the landscape page.
 void PlaceTemplate(PdfWriter& writer, const std::string& templatePath);
+// Totals known only when a document ends (pages written, names listed) are drawn where they belong
+// as form objects that are defined at the end: a run stopped early still shows true totals.
+// DrawWithTotal draws `lead` at (x, y) and the object right after it; DefineTotal gives the object
+// its text, in the font (bold) of the lead.
+void DrawWithTotal(PdfWriter& writer, float x, float y, const std::string& lead, std::string_view alias);
+void DefineTotal(PdfWriter& writer, std::string_view alias, float x, float y, int total, std::string_view font,
+                 float size);
 // Opens a document for writing: centimetres, A4 landscape, under the temporary name.
 void BeginPendingPdf(PendingPdf& pdf, const QString& target);
 
 // Drawing of each document (MassSheets.cpp, MassSummary.cpp, MassAttachment.cpp).
 void DrawSheet(MassDocumentState& s, const MassRecord& record);
+void DrawSheetsTotal(MassDocumentState& s);
 void DrawSummaryTitle(MassDocumentState& s);
 void DrawSummaryLine(MassDocumentState& s, const MassRecord& record);
 void DrawSummaryOutcome(MassDocumentState& s, int foundCount);

@@ -12,6 +12,8 @@ namespace {
 constexpr int kHitsPerSheet = 34;
 constexpr float kFirstHitY = 5.7f;
 constexpr float kHitStep = 0.3f;
+constexpr float kPageNumberY = 20.0f;
+constexpr std::string_view kPagesTotal = "TotSchede";
 
 std::string Utf8(const QString& text)
 {
@@ -54,7 +56,7 @@ void DrawSheet(MassDocumentState& s, const MassRecord& record)
     writer.SetFont("Times", 14, 1, 0);
     writer.DrawText(3.5f, 2.5f, Utf8(s.OperatorLine()), 1);
     writer.DrawText(6.0f, 3.6f, Utf8(record.name), 1);
-    writer.DrawText(15.5f, 20.0f, std::to_string(s.DocPdfSchedeNP) + "/" + std::to_string(s.recordCount), 1);
+    DrawWithTotal(writer, 15.5f, kPageNumberY, std::to_string(s.DocPdfSchedeNP) + "/", kPagesTotal);
     writer.DrawText(5.0f, 20.0f, s.DateText(), 1);
     // A failed read of the hits still ends the page, so the document stays whole.
     std::exception_ptr failure;
@@ -69,4 +71,9 @@ void DrawSheet(MassDocumentState& s, const MassRecord& record)
     writer.EndPage();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void DrawSheetsTotal(MassDocumentState& s)
+{
+    DefineTotal(*s.sheets.writer, kPagesTotal, 0, kPageNumberY, s.DocPdfSchedeNP, "Times", 14);
 }

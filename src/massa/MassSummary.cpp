@@ -12,10 +12,11 @@ std::string Utf8(const QString& text)
     return text.toStdString();
 }
 
-std::string PageNumber(int page, int pages)
-{
-    return std::to_string(page) + "/" + std::to_string(pages);
-}
+constexpr float kTitlePageNumberY = 20.35f;
+constexpr float kDetailPageNumberY = 20.5f;
+constexpr std::string_view kTitlePages = "TotPagineT";
+constexpr std::string_view kDetailPages = "TotPagineD";
+constexpr std::string_view kNamesListed = "TotNomi";
 
 void DrawTitleListDates(PdfWriter& writer, const SearchRun& search)
 {
@@ -50,7 +51,7 @@ void NewSummaryPage(MassDocumentState& s)
         writer.DrawText(outcomeX, 1.8f, "Esito", 1);
     }
     writer.DrawText(5.2f, 20.5f, s.DateText(), 1);
-    writer.DrawText(15.0f, 20.5f, PageNumber(s.RNP, s.RTotPag), 1);
+    DrawWithTotal(writer, 15.0f, kDetailPageNumberY, std::to_string(s.RNP) + "/", kDetailPages);
 }
 
 }  // namespace
@@ -76,9 +77,9 @@ void DrawSummaryTitle(MassDocumentState& s)
     PlaceTemplate(writer, s.TemplatePath("riepilogoT.pdf"));
     writer.SetFont("Times", 14, 1, 0);
     writer.DrawText(3.5f, 5.0f, Utf8(s.OperatorLine()), 1);
-    writer.DrawText(7.0f, 6.8f, std::to_string(s.recordCount), 1);
-    writer.DrawText(5.0f, 20.35f, s.DateText(), 1);
-    writer.DrawText(15.0f, 20.35f, PageNumber(s.RNP, s.RTotPag), 1);
+    writer.PlayObject(kNamesListed);
+    writer.DrawText(5.0f, kTitlePageNumberY, s.DateText(), 1);
+    DrawWithTotal(writer, 15.0f, kTitlePageNumberY, std::to_string(s.RNP) + "/", kTitlePages);
     // Defined by DrawSummaryOutcome once the run knows how many records were found.
     writer.PlayObject("RiepTrovati");
 }
@@ -101,6 +102,7 @@ void DrawSummaryLine(MassDocumentState& s, const MassRecord& record)
         s.PosC += layout.columnWidth;
         s.PosR = layout.firstLineY;
     }
+    ++s.summaryLines;
     const bool found = s.ctx.search.Found;
     writer.SetFont("Times", layout.fontSize, 0, 0);
     writer.SetColorText(found ? "Red" : "Black");
@@ -125,4 +127,7 @@ void DrawSummaryOutcome(MassDocumentState& s, int foundCount)
     }
     writer.EndObject();
     writer.EndPage();
+    DefineTotal(writer, kNamesListed, 7.0f, 6.8f, s.summaryLines, "Times", 14);
+    DefineTotal(writer, kTitlePages, 0, kTitlePageNumberY, s.RNP, "Times", 14);
+    DefineTotal(writer, kDetailPages, 0, kDetailPageNumberY, s.RNP, "Tahoma", 12);
 }

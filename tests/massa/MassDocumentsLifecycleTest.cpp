@@ -38,7 +38,7 @@ TEST_F(MassDocumentsTest, DocumentsAreWrittenAsideUntilComplete)
     o.openWhenDone = true;
     OpenedFiles opened;
     {
-        MassDocuments docs(ctx, op, o, 2);
+        MassDocuments docs(ctx, op, o);
         docs.BeginSheets(sheets);
         docs.BeginSummary(summary);
         searched({});
@@ -61,7 +61,7 @@ TEST_F(MassDocumentsTest, DroppedDocumentsLeaveNothing)
 {
     QDir().mkpath(outPath(QStringLiteral("out")));
     {
-        MassDocuments docs(ctx, op, options(true, true), 3);
+        MassDocuments docs(ctx, op, options(true, true));
         docs.BeginSheets(outPath(QStringLiteral("out/schede.pdf")));
         docs.BeginSummary(outPath(QStringLiteral("out/riep.pdf")));
         searched({});
@@ -77,7 +77,7 @@ TEST_F(MassDocumentsTest, InterruptedRunFinishesWithTheRecordsDone)
 {
     const QString sheets = outPath(QStringLiteral("schede.pdf"));
     const QString summary = outPath(QStringLiteral("riep.pdf"));
-    MassDocuments docs(ctx, op, options(true, true), 500);
+    MassDocuments docs(ctx, op, options(true, true));
     docs.BeginSheets(sheets);
     docs.BeginSummary(summary);
     for (const char* name : {"VERDI", "NERI"}) {
@@ -90,12 +90,20 @@ TEST_F(MassDocumentsTest, InterruptedRunFinishesWithTheRecordsDone)
     EXPECT_EQ(PdfPages(sheets), 2);
     EXPECT_EQ(PdfPages(summary), 2);
     EXPECT_TRUE(PageText(summary, 2).contains(QStringLiteral("NERI Negativo")));
+    // Totals are those of the records done, however many the run had planned.
+    const auto sheetWords = PdfWords(sheets);
+    EXPECT_EQ(JoinedWord(sheetWords, QStringLiteral("1/"), 1).text, QStringLiteral("1/2"));
+    EXPECT_EQ(JoinedWord(sheetWords, QStringLiteral("2/"), 2).text, QStringLiteral("2/2"));
+    const auto summaryWords = PdfWords(summary);
+    EXPECT_EQ(JoinedWord(summaryWords, QStringLiteral("1/"), 1).text, QStringLiteral("1/2"));
+    EXPECT_EQ(JoinedWord(summaryWords, QStringLiteral("2/"), 2).text, QStringLiteral("2/2"));
+    EXPECT_TRUE(PageText(summary, 1).contains(QStringLiteral("Nominativi verificati: 2 ")));
 }
 
 TEST_F(MassDocumentsTest, SummaryWithoutRecordsIsItsTitlePage)
 {
     const QString summary = outPath(QStringLiteral("riep.pdf"));
-    MassDocuments docs(ctx, op, options(false, true), 10);
+    MassDocuments docs(ctx, op, options(false, true));
     docs.BeginSummary(summary);
     docs.Finish(0);
     ASSERT_TRUE(QpdfChecks(summary));
@@ -105,7 +113,7 @@ TEST_F(MassDocumentsTest, SummaryWithoutRecordsIsItsTitlePage)
 
 TEST_F(MassDocumentsTest, DocumentThatCannotBeCreatedIsReported)
 {
-    MassDocuments docs(ctx, op, options(true, true), 1);
+    MassDocuments docs(ctx, op, options(true, true));
     EXPECT_THROW(docs.BeginSheets(outPath(QStringLiteral("manca/schede.pdf"))), KivoError);
     // The run may go on with the other document; the failed one is not written at all.
     docs.BeginSummary(outPath(QStringLiteral("riep.pdf")));

@@ -105,7 +105,7 @@ TEST_F(MassDocumentsTest, AttachmentPathBySource)
         MassDocumentOptions o = options(false, false);
         o.attachments = true;
         o.attachmentFolder = outPath(QStringLiteral("scelta/"));
-        MassDocuments docs(ctx, c.op, o, 1);
+        MassDocuments docs(ctx, c.op, o);
         const QString path = docs.AttachmentPath(c.record);
         EXPECT_EQ(path, c.expected) << c.record.name.toStdString();
         EXPECT_TRUE(QFileInfo(QFileInfo(path).path()).isDir()) << "folder made for " << path.toStdString();
@@ -117,7 +117,7 @@ TEST_F(MassDocumentsTest, AttachmentIsTheOutcomeReportOfTheRecord)
     MassDocumentOptions o = options(false, false);
     o.attachments = true;
     o.attachmentFolder = outPath(QStringLiteral("scelta/"));
-    MassDocuments docs(ctx, op, o, 2);
+    MassDocuments docs(ctx, op, o);
     searched({QStringLiteral("OSAMA TEST"), QStringLiteral("ABU TEST")});
     docs.RecordDocuments({QStringLiteral("O'BRIEN/SMITH"), {}, {}});
     searched({});
@@ -141,7 +141,7 @@ TEST_F(MassDocumentsTest, AttachmentThatCannotBeWrittenIsReportedAndTheRestGoesO
     MassDocumentOptions o = options(true, true);
     o.attachments = true;
     o.attachmentFolder = outPath(QStringLiteral("unfile/sotto/"));
-    MassDocuments docs(ctx, op, o, 1);
+    MassDocuments docs(ctx, op, o);
     docs.BeginSheets(outPath(QStringLiteral("schede.pdf")));
     docs.BeginSummary(outPath(QStringLiteral("riep.pdf")));
     searched({});

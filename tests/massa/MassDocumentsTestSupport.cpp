@@ -52,6 +52,25 @@ PdfWord FindWord(const std::vector<PdfWord>& words, const QString& text, int pag
     return {};
 }
 
+PdfWord JoinedWord(const std::vector<PdfWord>& words, const QString& lead, int page)
+{
+    PdfWord joined;
+    for (const PdfWord& word : words)
+        if (word.page == page && word.text.startsWith(lead)) {
+            joined = word;
+            break;
+        }
+    if (joined.text != lead)
+        return joined;  // pdftotext read both pieces as one word
+    for (const PdfWord& word : words)
+        if (word.page == page && std::abs(word.xMin - joined.xMax) < 0.5 && std::abs(word.yMax - joined.yMax) < 1.0) {
+            joined.text += word.text;
+            joined.xMax = word.xMax;
+            break;
+        }
+    return joined;
+}
+
 std::vector<double> WordColumns(const std::vector<PdfWord>& words, const QString& text, int page)
 {
     std::vector<double> xs;

@@ -20,6 +20,9 @@ struct PdfWord {
 std::vector<PdfWord> PdfWords(const QString& path);
 // The first word equal to `text` (on `page`, or on any page when 0); a word with page 0 when missing.
 PdfWord FindWord(const std::vector<PdfWord>& words, const QString& text, int page = 0);
+// The word starting with `lead` on `page`, joined when it is just `lead` with the word that starts where it ends on the same line (text
+// drawn in two pieces, such as a page number and its total); page 0 when `lead` is missing.
+PdfWord JoinedWord(const std::vector<PdfWord>& words, const QString& lead, int page);
 // x (in centimetres) of every word equal to `text` on `page`, left to right.
 std::vector<double> WordColumns(const std::vector<PdfWord>& words, const QString& text, int page);
 QString PageText(const QString& path, int page);  // pdftotext of one page, blanks folded
