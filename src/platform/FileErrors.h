@@ -1,11 +1,18 @@
 #pragma once
-// The errors of files and folders that could not be created or written, numbered as users know them.
+// The errors of files and folders that could not be created or written, numbered as users know them
+// and worded by what happened. Only a denied access is of kind AccessDenied ("Esegui come
+// Amministratore"): more rights would not help against a full disk or a file where a folder belongs.
 
 #include "platform/KivoError.h"
 
-// 76 "Impossibile trovare il percorso" when the parent folder is missing (kind General: running with
-// more rights would not help); 75 when the path is a folder; 70 "Permesso negato" otherwise (kind
-// AccessDenied).
-KivoError FileWriteError(const QString& path, const QString& source);
-// A folder that could not be created: 70 "Permesso negato", kind AccessDenied.
-KivoError FolderCreateError(const QString& path, const QString& source);
+#include <cerrno>
+
+// systemError is the errno of the failed call; by default errno as it stands, so call these right
+// after the failure.
+//
+// File: 76 "Impossibile trovare il percorso" when the parent folder is missing; 76 "… non è una
+// cartella" when a file stands where a folder of the path belongs; 75 when the path is a folder;
+// 61 "Spazio su disco esaurito" on a full disk or quota; 70 "Permesso negato" otherwise.
+KivoError FileWriteError(const QString& path, const QString& source, int systemError = errno);
+// Folder: "… non è una cartella", "Spazio su disco esaurito", otherwise 70 "Permesso negato".
+KivoError FolderCreateError(const QString& path, const QString& source, int systemError = errno);

@@ -3,29 +3,43 @@
 #include "platform/Cp1252.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
+#include <optional>
 
 namespace {
 
 constexpr int kValueCapacity = 127;  // buffer of 128 characters, one kept for the terminator
 
-// Profile files are Windows-1252 on the machines the program came from; a file edited here is
-// usually UTF-8. Valid UTF-8 wins, anything else is read as Windows-1252.
+QString Decode(QStringDecoder::Encoding encoding, const QByteArray& bytes)
+{
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    return decoder(bytes);
+}
+
+// Notepad's "Unicode" and "UTF-8" files start with a byte order mark. Without one, profile files
+// are Windows-1252 on the machines the program came from, while a file edited here is usually
+// UTF-8: valid UTF-8 wins, anything else is read as Windows-1252.
 QString DecodeIniText(const QByteArray& bytes)
 {
+    if (bytes.startsWith("\xFF\xFE"))
+        return Decode(QStringDecoder::Utf16LE, bytes.sliced(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return Decode(QStringDecoder::Utf16BE, bytes.sliced(2));
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return Decode(QStringDecoder::Utf8, bytes.sliced(3));
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    return FromCp1252(bytes);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? FromCp1252(bytes) : text;
 }
 
+// The profile API's blanks, the end-of-file mark of old editors (Ctrl+Z) among them.
 bool IsProfileBlank(QChar c)
 {
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f';
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f' || c == QChar(0x1A);
 }
 
-QString TrimProfileBlanks(QStringView text)
+QStringView TrimProfileBlanks(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -33,19 +47,30 @@ QString TrimProfileBlanks(QStringView text)
         ++begin;
     while (end > begin && IsProfileBlank(text[end - 1]))
         --end;
-    return text.sliced(begin, end - begin).toString();
+    return text.sliced(begin, end - begin);
+}
+
+// The API keeps names and values as C strings: a NUL ends them.
+QStringView CutAtNul(QStringView text)
+{
+    const qsizetype nul = text.indexOf(QChar(0));
+    return nul < 0 ? text : text.first(nul);
+}
+
+QString FoldedName(QStringView name)
+{
+    return CutAtNul(TrimProfileBlanks(name)).toString().toCaseFolded();
 }
 
 // "[name]" -> name; the name ends at the last ']' of the line.
-bool ParseSectionHeader(const QString& line, QString& name)
+std::optional<QString> SectionHeaderName(QStringView line)
 {
     if (!line.startsWith(u'['))
-        return false;
+        return std::nullopt;
     const qsizetype close = line.lastIndexOf(u']');
     if (close < 0)
-        return false;
-    name = TrimProfileBlanks(QStringView(line).sliced(1, close - 1));
-    return true;
+        return std::nullopt;
+    return FoldedName(line.sliced(1, close - 1));
 }
 
 QString StripMatchingQuotes(const QString& value)
@@ -65,45 +90,68 @@ QString CutToCapacity(const QString& value)
     return value.left(length);
 }
 
+// Calls take(line) for every line, whichever of CR LF, LF or CR ends it.
+template <typename Take>
+void ForEachLine(QStringView text, Take take)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' || text[i] == u'\n') {
+            take(text.sliced(start, i - start));
+            start = i + 1;
+        }
+    }
+    take(text.sliced(start));
+}
+
 }  // namespace
 
-QString ReadIniValue(const QString& iniPath, const QString& section, const QString& key)
+IniFile IniFile::Load(const QString& iniPath)
 {
+    // Only a regular file: a FIFO or a device would block or never end.
+    if (!QFileInfo(iniPath).isFile())
+        return {};
     QFile file(iniPath);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QString wantedSection = TrimProfileBlanks(section);
-    const QString wantedKey = TrimProfileBlanks(key);
-    if (wantedKey.isEmpty())
-        return {};
+    return Parse(file.readAll());
+}
 
-    QString text = DecodeIniText(file.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-
-    bool inWantedSection = false;
-    bool sectionSeen = false;
-    const QStringList lines = text.split(u'\n');
-    for (const QString& rawLine : lines) {
-        const QString line = TrimProfileBlanks(rawLine);
-        QString sectionName;
-        if (ParseSectionHeader(line, sectionName)) {
-            if (inWantedSection)
-                return {};  // only the first section of that name counts
-            inWantedSection = !sectionSeen && sectionName.compare(wantedSection, Qt::CaseInsensitive) == 0;
-            sectionSeen = sectionSeen || inWantedSection;
-            continue;
+IniFile IniFile::Parse(const QByteArray& bytes)
+{
+    IniFile ini;
+    const QString text = DecodeIniText(bytes);
+    Keys* current = nullptr;  // null: before any section, or in a repeated one
+    ForEachLine(text, [&](QStringView rawLine) {
+        const QStringView line = TrimProfileBlanks(rawLine);
+        if (line.isEmpty())
+            return;
+        if (const std::optional<QString> name = SectionHeaderName(line)) {
+            current = ini.sections_.contains(*name) ? nullptr : &ini.sections_[*name];
+            return;
         }
-        if (!inWantedSection || line.isEmpty() || line.startsWith(u';'))
-            continue;
         const qsizetype equals = line.indexOf(u'=');
-        if (equals < 0)
-            continue;
-        const QString lineKey = TrimProfileBlanks(QStringView(line).left(equals));
-        if (lineKey.compare(wantedKey, Qt::CaseInsensitive) != 0)
-            continue;
-        const QString value = TrimProfileBlanks(QStringView(line).sliced(equals + 1));
-        return CutToCapacity(StripMatchingQuotes(value));
-    }
-    return {};
+        if (!current || equals < 0 || line.startsWith(u';'))
+            return;
+        const QString key = FoldedName(line.first(equals));
+        if (!key.isEmpty() && !current->contains(key))
+            current->insert(key, CutAtNul(TrimProfileBlanks(line.sliced(equals + 1))).toString());
+    });
+    return ini;
+}
+
+QString IniFile::value(const QString& section, const QString& key) const
+{
+    const auto keys = sections_.constFind(FoldedName(section));
+    if (keys == sections_.cend())
+        return {};
+    const auto value = keys->constFind(FoldedName(key));
+    if (value == keys->cend())
+        return {};
+    return CutToCapacity(StripMatchingQuotes(*value));
+}
+
+QString ReadIniValue(const QString& iniPath, const QString& section, const QString& key)
+{
+    return IniFile::Load(iniPath).value(section, key);
 }

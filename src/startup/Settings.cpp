@@ -22,22 +22,22 @@ QString TrimBlanks(const QString& text)
     return text.sliced(begin, end - begin);
 }
 
-QString Option(const AppContext& ctx, const char* key, int length, bool trimmed)
+QString Option(const IniFile& ini, const char* key, int length, bool trimmed)
 {
-    const QString value = ReadIniValue(ctx.iniPath, QStringLiteral("opzioni"), QString::fromLatin1(key)).left(length);
+    const QString value = ini.value(QStringLiteral("opzioni"), QString::fromLatin1(key)).left(length);
     return trimmed ? TrimBlanks(value) : value;
 }
 
 // Our own installation settings: a missing key keeps the default.
-QString TextOrDefault(const AppContext& ctx, const char* section, const char* key, const QString& fallback)
+QString TextOrDefault(const IniFile& ini, const char* section, const char* key, const QString& fallback)
 {
-    const QString value = ReadIniValue(ctx.iniPath, QString::fromLatin1(section), QString::fromLatin1(key));
+    const QString value = ini.value(QString::fromLatin1(section), QString::fromLatin1(key));
     return value.isEmpty() ? fallback : value;
 }
 
-int SecondsOrDefault(const AppContext& ctx, const char* key, int fallback)
+int SecondsOrDefault(const IniFile& ini, const char* key, int fallback)
 {
-    const QString value = ReadIniValue(ctx.iniPath, QStringLiteral("servizio"), QString::fromLatin1(key));
+    const QString value = ini.value(QStringLiteral("servizio"), QString::fromLatin1(key));
     if (value.isEmpty())
         return fallback;
     bool ok = false;
@@ -70,25 +70,26 @@ void CheckReadable(const QString& iniPath)
 void ReadSettings(AppContext& ctx)
 {
     CheckReadable(ctx.iniPath);
+    const IniFile ini = IniFile::Load(ctx.iniPath);  // once: a large file is not re-read for each key
     Settings& s = ctx.settings;
-    s.PC = Option(ctx, "PC", 1, false);
-    s.PNC = Option(ctx, "PNC", 50, true);
-    s.PDA = Option(ctx, "PDA", 80, true);
-    s.PNL = Option(ctx, "PNL", 50, true);
-    s.TipoDb = Option(ctx, "TipoDb", 1, false);
-    s.Server_Utente = Option(ctx, "Server_Utente", 10, false);
-    s.Server_Password = Option(ctx, "Server_Password", 10, false);
+    s.PC = Option(ini, "PC", 1, false);
+    s.PNC = Option(ini, "PNC", 50, true);
+    s.PDA = Option(ini, "PDA", 80, true);
+    s.PNL = Option(ini, "PNL", 50, true);
+    s.TipoDb = Option(ini, "TipoDb", 1, false);
+    s.Server_Utente = Option(ini, "Server_Utente", 10, false);
+    s.Server_Password = Option(ini, "Server_Password", 10, false);
 
     const ServiceSettings serviceDefaults;
-    ctx.service.host = TextOrDefault(ctx, "servizio", "Host", serviceDefaults.host);
-    ctx.service.ns = TextOrDefault(ctx, "servizio", "Namespace", serviceDefaults.ns);
+    ctx.service.host = TextOrDefault(ini, "servizio", "Host", serviceDefaults.host);
+    ctx.service.ns = TextOrDefault(ini, "servizio", "Namespace", serviceDefaults.ns);
     ctx.service.connectTimeoutSeconds =
-        SecondsOrDefault(ctx, "TimeoutConnessione", serviceDefaults.connectTimeoutSeconds);
-    ctx.service.answerTimeoutSeconds = SecondsOrDefault(ctx, "TimeoutRisposta", serviceDefaults.answerTimeoutSeconds);
+        SecondsOrDefault(ini, "TimeoutConnessione", serviceDefaults.connectTimeoutSeconds);
+    ctx.service.answerTimeoutSeconds = SecondsOrDefault(ini, "TimeoutRisposta", serviceDefaults.answerTimeoutSeconds);
 
     const SiteSettings siteDefaults;
-    ctx.sites.paginaUE = TextOrDefault(ctx, "siti", "PaginaUE", siteDefaults.paginaUE);
-    ctx.sites.paginaUSA = TextOrDefault(ctx, "siti", "PaginaUSA", siteDefaults.paginaUSA);
-    ctx.sites.paginaONU = TextOrDefault(ctx, "siti", "PaginaONU", siteDefaults.paginaONU);
-    ctx.sites.mailAssistenza = TextOrDefault(ctx, "siti", "MailAssistenza", siteDefaults.mailAssistenza);
+    ctx.sites.paginaUE = TextOrDefault(ini, "siti", "PaginaUE", siteDefaults.paginaUE);
+    ctx.sites.paginaUSA = TextOrDefault(ini, "siti", "PaginaUSA", siteDefaults.paginaUSA);
+    ctx.sites.paginaONU = TextOrDefault(ini, "siti", "PaginaONU", siteDefaults.paginaONU);
+    ctx.sites.mailAssistenza = TextOrDefault(ini, "siti", "MailAssistenza", siteDefaults.mailAssistenza);
 }

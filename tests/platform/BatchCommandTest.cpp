@@ -74,17 +74,21 @@ TEST_F(BatchCommand, ShellTextIsNeverRun)
     EXPECT_FALSE(QFileInfo::exists(marker));
 }
 
-TEST_F(BatchCommand, FolderThatCannotBeMadeIsAnAccessError)
+// A file where the folder belongs: said as it is, not as a matter of rights.
+TEST_F(BatchCommand, FolderBlockedByAFileSaysSo)
 {
     QFile blocker(dir.filePath(QStringLiteral("file")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    try {
-        RunBatchCommand(dir.path(), QStringLiteral("MD ") + DoubleQuote(dir.filePath(QStringLiteral("file/sub"))));
-        FAIL() << "no error";
-    } catch (const KivoError& error) {
-        EXPECT_EQ(error.kind, ErrorKind::AccessDenied);
-        EXPECT_EQ(error.number, ErrorNumber::PermissionDenied);
+    for (const char* folder : {"file", "file/sub"}) {
+        try {
+            RunBatchCommand(dir.path(), QStringLiteral("MD ") + DoubleQuote(dir.filePath(QLatin1String(folder))));
+            ADD_FAILURE() << folder << ": no error";
+        } catch (const KivoError& error) {
+            EXPECT_EQ(error.kind, ErrorKind::General) << folder;
+            EXPECT_EQ(error.description, dir.filePath(QStringLiteral("file")) + QString::fromUtf8(" non è una cartella"))
+                << folder;
+        }
     }
 }
 

@@ -2,8 +2,10 @@
 #include "platform/IniFile.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -41,6 +43,15 @@ TEST_P(IniFileTable, ReadsAsTheProfileApi)
 
 const QByteArray kLong130 = QByteArray("K=") + QByteArray(130, 'x') + "\r\n";
 
+// The text as Notepad's "Unicode" files hold it: UTF-16 with a byte order mark.
+QByteArray Utf16WithBom(const QString& text, bool bigEndian)
+{
+    QStringEncoder encoder(bigEndian ? QStringEncoder::Utf16BE : QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    return encoder(text);
+}
+
+const QString kTwoSections = QString::fromUtf8("[opzioni]\r\nPNC=Città\r\nPC=Y\r\n[servizio]\r\nHost=h:1\r\n");
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniFileTable,
     ::testing::Values(
@@ -72,7 +83,22 @@ INSTANTIATE_TEST_SUITE_P(
         IniCase{"Windows-1252 bytes", "[opzioni]\r\nPNC=Citt\xE0\r\n", "opzioni", "PNC", QStringLiteral("Città")},
         IniCase{"UTF-8 with byte order mark", "\xEF\xBB\xBF[opzioni]\r\nPNC=Citt\xC3\xA0\r\n", "opzioni", "PNC",
                 QStringLiteral("Città")},
-        IniCase{"empty key name asks for nothing", "[opzioni]\r\n=x\r\n", "opzioni", "", ""}),
+        IniCase{"empty key name asks for nothing", "[opzioni]\r\n=x\r\n", "opzioni", "", ""},
+        IniCase{"UTF-16 little endian", Utf16WithBom(kTwoSections, false), "opzioni", "PC", "Y"},
+        IniCase{"UTF-16 little endian, accented value", Utf16WithBom(kTwoSections, false), "opzioni", "PNC",
+                QStringLiteral("Città")},
+        IniCase{"UTF-16 big endian", Utf16WithBom(kTwoSections, true), "servizio", "Host", "h:1"},
+        IniCase{"CR line ends", "[opzioni]\rPC=Y\r[servizio]\rHost=h\r", "opzioni", "PC", "Y"},
+        IniCase{"CR line ends, second section", "[opzioni]\rPC=Y\r[servizio]\rHost=h\r", "servizio", "Host", "h"},
+        IniCase{"mixed line ends", "[opzioni]\nPC=Y\r[servizio]\r\nHost=h", "servizio", "Host", "h"},
+        IniCase{"NUL byte ends the value", QByteArray("[opzioni]\r\nPC=Y\0N\r\n", 19), "opzioni", "PC", "Y"},
+        IniCase{"NUL byte on a line of its own", QByteArray("[opzioni]\r\n\0\r\nPC=Y\r\n", 19), "opzioni", "PC", "Y"},
+        IniCase{"NUL byte ends a section name", QByteArray("[opzioni\0x]\r\nPC=Y\r\n", 20), "opzioni", "PC", "Y"},
+        IniCase{"header without bracket, later sections kept", "[servizio\r\nHost=h\r\n[opzioni]\r\nPC=Y\r\n",
+                "opzioni", "PC", "Y"},
+        IniCase{"line without bracket stays in the section before", "[opzioni]\r\nPC=Y\r\n[servizio\r\nHost=h\r\n",
+                "opzioni", "Host", "h"},
+        IniCase{"end-of-file mark", "[opzioni]\r\nPC=Y\x1A", "opzioni", "PC", "Y"}),
     [](const ::testing::TestParamInfo<IniCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(IniFile, MissingFileReadsEmpty)
@@ -90,6 +116,25 @@ TEST(IniFile, CutNeverSplitsACharacter)
     const QString value = QString(126, u'a') + QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral("zz");
     const QString read = ReadFrom("[s]\nK=" + value.toUtf8() + "\n", "s", "K");
     EXPECT_EQ(read, QString(126, u'a'));
+}
+
+// The whole file is read once into something that answers every lookup.
+TEST(IniFile, ParsedOnceAnswersEveryLookup)
+{
+    const IniFile ini = IniFile::Parse("[opzioni]\r\nPC=Y\r\nTipoDb=S\r\n[servizio]\r\nHost=h\r\n");
+    EXPECT_EQ(ini.value(QStringLiteral("opzioni"), QStringLiteral("PC")), QStringLiteral("Y"));
+    EXPECT_EQ(ini.value(QStringLiteral("OPZIONI"), QStringLiteral("tipodb")), QStringLiteral("S"));
+    EXPECT_EQ(ini.value(QStringLiteral("servizio"), QStringLiteral("Host")), QStringLiteral("h"));
+    EXPECT_EQ(ini.value(QStringLiteral("servizio"), QStringLiteral("PC")), QString());
+}
+
+// Something that is not a regular file reads as no file, without waiting for a writer.
+TEST(IniFile, FifoReadsAsNoFile)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("configurazione.ini"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(ReadIniValue(fifo, QStringLiteral("opzioni"), QStringLiteral("PC")), QString());
 }
 
 }  // namespace

@@ -91,16 +91,17 @@ TEST_F(ConnectionFiles, LineTooLongToScrambleLeavesTheOldFile)
     EXPECT_EQ(ReadAll(OwnConnectionFilePath()), QByteArray("old\r\n"));
 }
 
-TEST_F(ConnectionFiles, UnwritableWindowsDirectoryIsAnAccessError)
+TEST_F(ConnectionFiles, WindowsDirectoryThatIsAFileSaysSo)
 {
-    // WINDIR names a plain file: its SYSTEM folder cannot be made.
+    // WINDIR names a plain file: its SYSTEM folder cannot be made, and more rights would not help.
     WriteAll(program.filePath(QStringLiteral("notafolder")), "x");
     qputenv("WINDIR", program.filePath(QStringLiteral("notafolder")).toLocal8Bit());
     try {
         WriteOwnConnectionFile(ctx);
         FAIL() << "no error";
     } catch (const KivoError& error) {
-        EXPECT_EQ(error.kind, ErrorKind::AccessDenied);
+        EXPECT_EQ(error.kind, ErrorKind::General);
+        EXPECT_EQ(error.description, program.filePath(QStringLiteral("notafolder")) + QString::fromUtf8(" non è una cartella"));
     }
     EXPECT_EQ(ReadAll(program.filePath(QStringLiteral("notafolder"))), QByteArray("x"));
 }

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -113,6 +114,33 @@ TEST_F(Program, PersonalisedBatchWithTheServiceDownKeepsTwoLines)
               QByteArray("LANCIO=OK\r\nPARAMETRI PASSATI: 1=CF 2=RAG 3=NOME\r\n"));
     EXPECT_TRUE(stderrText.contains(QStringLiteral("KIVO: KIVO | Errore KIVO Dichiarazioni num. ")))
         << stderrText.toStdString();
+}
+
+// configurazione.ini as editors save it: Notepad's "Unicode" (UTF-16 with a byte order mark, either
+// order), old Mac line ends. PC=Y must hold in each, or the unattended batch would wait in a window.
+TEST_F(Program, PersonalisedModeHoldsWhateverTheIniEncoding)
+{
+    FakeSoapServer service;
+    service.setDefaultAnswer({200, "application/soap+xml; charset=utf-8", IndexAnswer(ListDateElements())});
+    const QString ini = QStringLiteral("[opzioni]\r\nPC=Y\r\n[servizio]\r\nHost=") + service.hostAndPort() +
+                        QStringLiteral("\r\n");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-16 little endian", QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(ini)},
+        {"UTF-16 big endian", QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom)(ini)},
+        {"CR line ends", QString(ini).replace(QStringLiteral("\r\n"), QStringLiteral("\r")).toUtf8()},
+    };
+    for (const auto& c : cases) {
+        install(QStringLiteral("[opzioni]\n"));
+        program->writeFile(QStringLiteral("configurazione.ini"), c.bytes);
+        program->copyResource(QStringLiteral("stampe"));
+        EXPECT_EQ(run({QStringLiteral("CF,RAG,MARIO ROSSI")}), 0) << c.what << ": " << stderrText.toStdString();
+        const QByteArray result = program->readFile(QStringLiteral("VERIFICA_KIVO.TXT"));
+        EXPECT_TRUE(result.startsWith("LANCIO=OK\r\n")) << c.what << ": " << result.constData();
+        EXPECT_TRUE(result.contains("\r\nESITO=0\r\nPDF=")) << c.what << ": " << result.constData();
+    }
 }
 
 #ifdef KIVO_SERVICE_EXECUTABLE

@@ -122,8 +122,10 @@ TEST_F(StartupFailure, UnwritableWindowsDirectory)
     program->writeFile(QStringLiteral("notafolder"), "keep");
     qputenv("WINDIR", program->filePath(QStringLiteral("notafolder")).toLocal8Bit());
     EXPECT_FALSE(start());
-    expectAdministratorMessage();
-    EXPECT_EQ(mainWindowShown + batchRuns, 0);
+    // More rights would not help: the message says what is in the way.
+    expectGeneralError(ErrorNumber::PathNotFound, jetString(), QString());
+    EXPECT_TRUE(dialogs.messages[0].text.contains(program->filePath(QStringLiteral("notafolder")) +
+                                                  QString::fromUtf8(" non è una cartella")));
     EXPECT_EQ(program->readFile(QStringLiteral("notafolder")), QByteArray("keep"));
     expectOperatorRowIntact();
 }
@@ -133,7 +135,9 @@ TEST_F(StartupFailure, PdfFolderThatCannotBeMade)
     program->writeFile(QStringLiteral("blocco"), "x");
     program->writeIni(QStringLiteral("[opzioni]\nPC=Y\nPDA=blocco/pdf\n"));
     EXPECT_FALSE(start());
-    expectAdministratorMessage();
+    expectGeneralError(ErrorNumber::PathNotFound, jetString(), QString());
+    EXPECT_TRUE(dialogs.messages[0].text.contains(program->filePath(QStringLiteral("blocco")) +
+                                                  QString::fromUtf8(" non è una cartella")));
     // Nothing logged as created.
     EXPECT_EQ(resultFile(), QByteArray("LANCIO=OK\r\n"));
 }
