@@ -3,9 +3,11 @@
 
 #include "platform/BatchCommand.h"
 #include "platform/DoubleQuote.h"
+#include "platform/KivoError.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportSetup.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -45,6 +47,10 @@ QString AttachmentFileName(const QString& recordName)
 QString AttachmentPathOf(const MassDocumentState& s, const MassRecord& record)
 {
     const QString folder = AttachmentFolder(s, record);
+    // An empty root or folder would put the attachments wherever the program was started from.
+    if (QDir::isRelativePath(folder))
+        throw KivoError(ErrorNumber::PathNotFound, QStringLiteral("Cartella degli allegati non valida: \"") + folder + u'"',
+                        QStringLiteral("AttachmentPath"));
     if (!QFileInfo(folder).isDir())
         RunBatchCommand(s.ctx.programDir, QStringLiteral("MD ") + DoubleQuote(folder));
     const QString separator = folder.endsWith(u'/') ? QString() : QStringLiteral("/");

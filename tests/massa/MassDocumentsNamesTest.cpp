@@ -112,6 +112,22 @@ TEST_F(MassDocumentsTest, AttachmentPathBySource)
     }
 }
 
+TEST_F(MassDocumentsTest, AttachmentWithoutARootFolderIsRefused)
+{
+    // A sibling without an attachment root, a spreadsheet without a chosen folder.
+    ctx.sibling.attachmentsRoot.clear();
+    MassOperator zarva;
+    zarva.source = MassSource::ZARVA;
+    zarva.code = QStringLiteral("7");
+    for (const MassOperator& owner : {zarva, op}) {
+        MassDocumentOptions o = options(false, false);
+        o.attachments = true;
+        MassDocuments docs(ctx, owner, o);
+        EXPECT_THROW(docs.AttachmentPath({QStringLiteral("ROSSI"), QStringLiteral("42"), {}}), KivoError);
+    }
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("OP7A42"))));
+}
+
 TEST_F(MassDocumentsTest, AttachmentIsTheOutcomeReportOfTheRecord)
 {
     MassDocumentOptions o = options(false, false);
