@@ -12,8 +12,8 @@ PACKAGES=(
   unixodbc unixodbc-dev odbc-postgresql postgresql sqlite3
   # search client, XML, reports, spreadsheets
   libcurl4-openssl-dev libpugixml-dev libkainjow-mustache-dev libfreexl-dev libminizip-dev zlib1g-dev
-  # list search service
-  libcpp-httplib-dev
+  # list search service (Boost.Beast/Asio server; cpp-httplib is the HTTP client of its tests)
+  libboost-dev libcpp-httplib-dev
   # fonts: metrics for the PDF writer, TrueType for its tests
   fonts-urw-base35 fonts-dejavu-core
   # tests and benchmarks (oracles and peers)

@@ -3,8 +3,8 @@
 #include "JsonSearch.h"
 #include "SoapMessages.h"
 
-#include <httplib.h>
-
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -33,23 +33,38 @@ std::string Printable(const std::string& s, std::size_t limit = 120)
     return s.size() > limit ? out + "..." : out;
 }
 
-bool AsksForWsdl(const httplib::Request& req)
+std::string Lower(std::string s)
 {
-    for (const auto& [key, value] : req.params) {
-        std::string lower;
-        for (char c : key) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (lower == "wsdl") return true;
-    }
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// "?WSDL", "?wsdl", "?a=1&WSDL": a query parameter named wsdl.
+bool AsksForWsdl(const HttpRequest& request)
+{
+    for (const auto& [name, value] : request.QueryParameters())
+        if (Lower(name) == "wsdl") return true;
     return false;
+}
+
+// SOAP 1.2 travels as application/soap+xml, whatever its parameters.
+bool IsSoapContentType(const std::string& value)
+{
+    std::string type = Lower(value.substr(0, value.find(';')));
+    type.erase(std::remove(type.begin(), type.end(), ' '), type.end());
+    return type == "application/soap+xml";
 }
 
 std::string StatusReason(int status)
 {
     switch (status) {
-    case 413: return "richiesta troppo grande";
     case 400: return "richiesta HTTP non valida";
     case 404: return "indirizzo sconosciuto";
     case 405: return "metodo non ammesso";
+    case 413: return "richiesta troppo grande";
+    case 415: return "tipo di contenuto non ammesso, atteso application/soap+xml";
+    case 431: return "intestazioni della richiesta troppo grandi";
+    case 503: return "troppe connessioni aperte, riprovare";
     default: return "errore " + std::to_string(status);
     }
 }
@@ -62,6 +77,18 @@ std::vector<std::string> ServedListLines(const ServedLists& lists)
     return lines;
 }
 
+HttpServerSettings ServerSettings(const ServiceOptions& o)
+{
+    HttpServerSettings s;
+    s.address = o.address;
+    s.port = o.port;
+    s.threads = o.workers;
+    s.maxConnections = o.maxConnections;
+    s.maxBodyBytes = o.maxBodyBytes;
+    s.requestTimeout = s.idleTimeout = std::chrono::seconds(o.timeoutSeconds);
+    return s;
+}
+
 }  // namespace
 
 ListServer::ListServer(ServiceOptions options, std::shared_ptr<const ListIndex> index, std::ostream& log)
@@ -70,34 +97,30 @@ ListServer::ListServer(ServiceOptions options, std::shared_ptr<const ListIndex> 
 }
 
 ListServer::ListServer(ServiceOptions options, std::shared_ptr<const ServedLists> lists, std::ostream& log)
-    : options_(std::move(options)), http_(std::make_unique<httplib::Server>()), lists_(std::move(lists)), log_(log)
+    : options_(std::move(options)),
+      routes_{{kServicePath, "POST", &ListServer::AnswerSoap},
+              {kServicePath, "GET", &ListServer::ServePage},
+              {"/", "GET", &ListServer::ServePage},
+              {kJsonSearchPath, "GET", &ListServer::AnswerJson}},
+      lists_(std::move(lists)),
+      log_(log),
+      http_(std::make_unique<HttpServer>(
+          ServerSettings(options_), [this](const HttpRequest& r) { return Dispatch(r); },
+          [this](int status, const HttpRequest& r) { return Refusal(status, r); }, [this](const std::string& line) { Log(line); }))
 {
-    const std::size_t workers = options_.workers;
-    http_->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
-    http_->set_payload_max_length(options_.maxBodyBytes);
-    // Headers and body go out in separate writes: without this, Nagle's algorithm and the
-    // client's delayed acknowledgement hold every answer back some 40 ms.
-    http_->set_tcp_nodelay(true);
-    http_->set_keep_alive_max_count(100000);
-    // An idle kept-alive connection holds a worker: let it go soon, clients reconnect at need.
-    http_->set_keep_alive_timeout(2);
-    http_->set_read_timeout(10, 0);
-    http_->set_write_timeout(10, 0);
-    InstallHandlers();
 }
 
 ListServer::~ListServer() = default;
 
 bool ListServer::Bind()
 {
-    if (options_.port == 0) boundPort_ = http_->bind_to_any_port(options_.address);
-    else boundPort_ = http_->bind_to_port(options_.address, options_.port) ? options_.port : -1;
+    boundPort_ = http_->Bind();
     return boundPort_ > 0;
 }
 
-void ListServer::Run() { http_->listen_after_bind(); }
+void ListServer::Run() { http_->Run(); }
 
-void ListServer::Stop() { http_->stop(); }
+void ListServer::Stop() { http_->Stop(); }
 
 void ListServer::ReplaceLists(std::shared_ptr<const ServedLists> lists)
 {
@@ -138,50 +161,64 @@ std::string ListServer::EndpointUrl() const
     return "http://" + options_.address + ":" + std::to_string(boundPort_) + kServicePath;
 }
 
-void ListServer::InstallHandlers()
+HttpResponse ListServer::Dispatch(const HttpRequest& request)
 {
-    http_->Post(kServicePath, [this](const httplib::Request& req, httplib::Response& res) {
-        const auto started = std::chrono::steady_clock::now();
-        const auto lists = CurrentLists();
-        const EndpointAnswer answer = AnswerSoapRequest(req.body, *lists->index, options_.endpoint);
-        res.status = answer.httpStatus;
-        res.set_content(answer.body, kSoapContentType);
-        LogAnswer(req.remote_addr, answer, started);
-    });
-    const auto page = [this](const httplib::Request& req, httplib::Response& res) {
-        // The address the client used, so that the WSDL is right behind a name or 0.0.0.0.
-        const std::string host = req.get_header_value("Host");
-        const std::string url = host.empty() ? EndpointUrl() : "http://" + host + kServicePath;
-        if (AsksForWsdl(req)) res.set_content(ServiceWsdl(url, options_.endpoint.serviceNamespace), "text/xml; charset=utf-8");
-        else res.set_content(ServiceHomePage(url, ServedListLines(*CurrentLists())), "text/html; charset=utf-8");
-    };
-    http_->Get(kServicePath, page);
-    http_->Get("/", page);
-    http_->Get(kJsonSearchPath, [this](const httplib::Request& req, httplib::Response& res) {
-        const auto started = std::chrono::steady_clock::now();
-        const std::vector<std::pair<std::string, std::string>> parameters(req.params.begin(), req.params.end());
-        const EndpointAnswer answer = AnswerJsonSearch(parameters, *CurrentLists()->index, options_.endpoint);
-        res.status = answer.httpStatus;
-        res.set_content(answer.body, answer.contentType);
-        LogAnswer(req.remote_addr, answer, started);
-    });
-    // Errors found by the HTTP layer itself (body too large, bad request line, unknown path):
-    // a SOAP Fault on the service path, so that a SOAP client always gets an envelope.
-    http_->set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
-        // The endpoint's own Fault (a wrong namespace, say) already says why: keep it.
-        if (!res.body.empty()) return;
-        const std::string reason = StatusReason(res.status);
-        if (req.path == kServicePath || req.method == "POST") res.set_content(FaultAnswer({true, reason}), kSoapContentType);
-        else res.set_content(reason + "\n", "text/plain; charset=utf-8");
-        Log(req.remote_addr + " " + req.method + " " + Printable(req.path) + " " + std::to_string(res.status) + " " + reason);
-    });
-    http_->set_exception_handler([this](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
-        std::string what = "errore interno";
-        try { if (ep) std::rethrow_exception(ep); } catch (const std::exception& e) { what += std::string(": ") + e.what(); } catch (...) {}
-        res.status = 500;
-        res.set_content(FaultAnswer({false, what}), kSoapContentType);
-        Log(req.remote_addr + " fault \"" + Printable(what) + "\"");
-    });
+    std::string allowed;
+    for (const Route& route : routes_) {
+        if (route.path != request.path) continue;
+        if (route.method != request.method) {
+            allowed += (allowed.empty() ? "" : ", ") + route.method;
+            continue;
+        }
+        try {
+            return (this->*route.handler)(request);
+        } catch (const std::exception& e) {
+            Log(request.remoteAddress + " fault \"errore interno: " + Printable(e.what()) + "\"");
+            return {500, kSoapContentType, FaultAnswer({false, std::string("errore interno: ") + e.what()}), {}};
+        }
+    }
+    HttpResponse refusal = Refusal(allowed.empty() ? 404 : 405, request);
+    if (!allowed.empty()) refusal.headers.emplace_back("Allow", allowed);
+    return refusal;
+}
+
+HttpResponse ListServer::AnswerSoap(const HttpRequest& request)
+{
+    if (!IsSoapContentType(request.Header("Content-Type"))) return Refusal(415, request);
+    const auto started = std::chrono::steady_clock::now();
+    const EndpointAnswer answer = AnswerSoapRequest(request.body, *CurrentLists()->index, options_.endpoint);
+    LogAnswer(request.remoteAddress, answer, started);
+    return {answer.httpStatus, answer.contentType, answer.body, {}};
+}
+
+HttpResponse ListServer::AnswerJson(const HttpRequest& request)
+{
+    const auto started = std::chrono::steady_clock::now();
+    const EndpointAnswer answer = AnswerJsonSearch(request.QueryParameters(), *CurrentLists()->index, options_.endpoint);
+    LogAnswer(request.remoteAddress, answer, started);
+    return {answer.httpStatus, answer.contentType, answer.body, {}};
+}
+
+HttpResponse ListServer::ServePage(const HttpRequest& request)
+{
+    // The address the client used, so that the WSDL is right behind a name or 0.0.0.0.
+    const std::string host = request.Header("Host");
+    const std::string url = host.empty() ? EndpointUrl() : "http://" + host + kServicePath;
+    if (AsksForWsdl(request))
+        return {200, "text/xml; charset=utf-8", ServiceWsdl(url, options_.endpoint.serviceNamespace), {}};
+    return {200, "text/html; charset=utf-8", ServiceHomePage(url, ServedListLines(*CurrentLists())), {}};
+}
+
+// Errors found before a handler: a SOAP Fault on the service path or for a POST, so that a SOAP
+// client always gets an envelope; plain text otherwise.
+HttpResponse ListServer::Refusal(int status, const HttpRequest& request)
+{
+    const std::string reason = StatusReason(status);
+    Log(request.remoteAddress + " " + Printable(request.method) + " " + Printable(request.path) + " " +
+        std::to_string(status) + " " + reason);
+    if (request.path == kServicePath || request.method == "POST")
+        return {status, kSoapContentType, FaultAnswer({true, reason}), {}};
+    return {status, "text/plain; charset=utf-8", reason + "\n", {}};
 }
 
 }  // namespace kivo::service

@@ -1,8 +1,11 @@
 #pragma once
 // The HTTP side of the service: POST /ask_kivo.asmx answers SOAP, GET serves the WSDL (?WSDL) or a
-// short HTML page with a search box, GET /api/cerca the JSON search. Requests run on a bounded pool of workers; the lists can be replaced while
+// short HTML page with a search box, GET /api/cerca the JSON search. The routes are one table
+// (path, method, handler); a known path asked with another method gets 405 with the path's
+// methods in Allow. The lists can be replaced while
 // requests are being served (each request keeps the lists it started with).
 
+#include "HttpServer.h"
 #include "ServedLists.h"
 #include "ServiceOptions.h"
 
@@ -11,8 +14,7 @@
 #include <mutex>
 #include <ostream>
 #include <string>
-
-namespace httplib { class Server; }
+#include <vector>
 
 namespace kivo::service {
 
@@ -30,7 +32,7 @@ public:
     bool Bind();
     int port() const { return boundPort_; }
 
-    // Serves until Stop(); the requests in progress are finished first.
+    // Serves until Stop(); the requests being answered are finished first, within seconds.
     void Run();
     void Stop();
 
@@ -43,16 +45,28 @@ public:
     void Log(const std::string& line);
 
 private:
-    void InstallHandlers();
+    using Handler = HttpResponse (ListServer::*)(const HttpRequest&);
+    struct Route {
+        std::string path;
+        std::string method;
+        Handler handler;
+    };
+
+    HttpResponse Dispatch(const HttpRequest& request);
+    HttpResponse AnswerSoap(const HttpRequest& request);
+    HttpResponse ServePage(const HttpRequest& request);
+    HttpResponse Refusal(int status, const HttpRequest& request);
+    HttpResponse AnswerJson(const HttpRequest& request);
     void LogAnswer(const std::string& client, const EndpointAnswer& answer, std::chrono::steady_clock::time_point started);
     std::string EndpointUrl() const;
 
     ServiceOptions options_;
-    std::unique_ptr<httplib::Server> http_;
+    const std::vector<Route> routes_;
     mutable std::mutex listsMutex_;
     std::shared_ptr<const ServedLists> lists_;
     std::mutex logMutex_;
     std::ostream& log_;
+    std::unique_ptr<HttpServer> http_;
     int boundPort_ = -1;
 };
 

@@ -56,6 +56,8 @@ ServiceOptions ParseServiceOptions(const std::vector<std::string>& args)
         else if (option == "--max-hits") o.endpoint.maxHits = ParseInteger(option, value, 1, 30000);
         else if (option == "--workers") o.workers = ParseInteger(option, value, 1, 256);
         else if (option == "--max-body") o.maxBodyBytes = ParseInteger(option, value, 1024, 16 * 1024 * 1024);
+        else if (option == "--max-connections") o.maxConnections = ParseInteger(option, value, 1, 100000);
+        else if (option == "--timeout") o.timeoutSeconds = static_cast<int>(ParseInteger(option, value, 1, 600));
         else if (option == "--date-ue") o.lists.dates["UE"] = ParseDate(option, value);
         else if (option == "--date-usa") o.lists.dates["USA"] = ParseDate(option, value);
         else if (option == "--date-taleb") o.lists.dates["TALEB"] = ParseDate(option, value);
@@ -80,8 +82,12 @@ std::string ServiceUsage()
            "  --max-hits N       most hits per search (default 200)\n"
            "  --date-ue D, --date-usa D, --date-taleb D\n"
            "                     list dates yyyy-mm-dd, overriding the files (OFAC files carry none)\n"
-           "  --workers N        request threads (default 16)\n"
-           "  --max-body BYTES   largest request body accepted (default 65536)\n"
+           "  --workers N        request threads (default 4); open connections do not hold them\n"
+           "  --max-body BYTES   largest request body accepted, in any transfer encoding (default 65536)\n"
+           "  --max-connections N  most open connections (default 512); when reached, idle kept-alive\n"
+           "                     connections are closed first, else the new one gets 503\n"
+           "  --timeout S        seconds for a request to arrive whole once begun, and for an idle\n"
+           "                     kept-alive connection before it is closed (default 5)\n"
            "Signals: SIGHUP reloads the lists (lists that are not whole are refused and the ones in\n"
            "use stay), SIGTERM or SIGINT stops after the requests in progress.\n";
 }

@@ -15,8 +15,10 @@ struct ServiceOptions {
     ListFolderOptions lists;  // folder defaults to the shipped samples
     bool acceptShrink = false;  // a reload may replace lists with much smaller ones
     EndpointSettings endpoint;
-    std::size_t workers = 16;  // each kept-alive client connection holds one while open
+    std::size_t workers = 4;  // threads answering requests; connections do not hold them
     std::size_t maxBodyBytes = 64 * 1024;
+    std::size_t maxConnections = 512;  // idle kept-alive ones are closed first when it is reached
+    int timeoutSeconds = 5;  // for a request to arrive whole, and for an idle kept-alive connection
     bool showHelp = false;
 };
 

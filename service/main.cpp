@@ -11,7 +11,9 @@
 #include <csignal>
 #include <functional>
 #include <iostream>
+#include <algorithm>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <thread>
 
 using namespace kivo::service;
@@ -34,6 +36,18 @@ ServedLists LoadServedLists(const ServiceOptions& options, const std::vector<Lis
                      std::to_string(served.index->lists().entries.size()) + " entries, " +
                      std::to_string(served.index->nameCount()) + " searchable names";
     return served;
+}
+
+// Each connection takes a file descriptor: make room for as many as the options allow.
+void RaiseFileLimit(std::size_t connections)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    const rlim_t wanted = std::min<rlim_t>(limit.rlim_max, static_cast<rlim_t>(connections) + 64);
+    if (limit.rlim_cur < wanted) {
+        limit.rlim_cur = wanted;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
 }
 
 void LogServedLists(const ServedLists& served, const std::function<void(const std::string&)>& log)
@@ -84,6 +98,7 @@ int main(int argc, char** argv)
     for (int s : {SIGHUP, SIGTERM, SIGINT, SIGUSR1}) sigaddset(&signals, s);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    RaiseFileLimit(options.maxConnections);
 
     std::shared_ptr<const ServedLists> lists;
     try {

@@ -6,12 +6,8 @@
 # on typed variants of the listed names against a plain Jaro-Winkler matcher.
 # Usage: bench/service/run-bench.sh [BUILD_DIR]   (configured with -DKIVO_BUILD_BENCH=ON and built)
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-root="$(cd "$here/../.." && pwd)"
-build="${1:-$root/build}"
-lists="$(bash "$root/scripts/published-lists.sh" "$build")"
+source "$(dirname "$0")/start-service.sh"
 port=${KIVO_BENCH_PORT:-8741}
-service="$build/kivo/kivo-service"
 bench="$build/bench/service/kivo_service_bench"
 
 # CPU seconds (user + system) the process has used so far.

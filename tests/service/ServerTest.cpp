@@ -1,8 +1,8 @@
 // The real HTTP server on a free loopback port: SOAP over POST, WSDL and page over GET, faults for
 // what is malformed or too large, list replacement while requests run, and stopping.
 
-#include "ListServer.h"
 #include "ListsFixture.h"
+#include "RunningServer.h"
 #include "SoapRequestText.h"
 
 #include <gtest/gtest.h>
@@ -13,44 +13,14 @@
 #include <thread>
 
 using namespace kivo::service;
+using test::RunningServer;
+using test::Samples;
 
 namespace {
 
 const char* kSoapType = "application/soap+xml; charset=utf-8";
 
 std::string SearchBody(const std::string& text) { return SearchRequestText("http://kivo.local/ricerca/", text); }
-
-class RunningServer {
-public:
-    explicit RunningServer(std::shared_ptr<const ListIndex> index, std::size_t maxBody = 64 * 1024)
-    {
-        ServiceOptions options;
-        options.port = 0;
-        options.maxBodyBytes = maxBody;
-        options.workers = 4;
-        server_ = std::make_unique<ListServer>(options, std::move(index), log_);
-        EXPECT_TRUE(server_->Bind());
-        thread_ = std::thread([this] { server_->Run(); });
-    }
-    ~RunningServer()
-    {
-        server_->Stop();
-        thread_.join();
-    }
-    ListServer& server() { return *server_; }
-    httplib::Client Client() const { return httplib::Client("127.0.0.1", server_->port()); }
-    std::string log() const { return log_.str(); }
-
-private:
-    std::ostringstream log_;  // written under the server's log lock, read after requests end
-    std::unique_ptr<ListServer> server_;
-    std::thread thread_;
-};
-
-std::shared_ptr<const ListIndex> Samples()
-{
-    return std::shared_ptr<const ListIndex>(&test::SampleIndex(), [](const ListIndex*) {});
-}
 
 }  // namespace
 
@@ -144,7 +114,9 @@ TEST(Server, JsonSearchAndThePageSearchBox)
 
 TEST(Server, MalformedAndOversizeRequestsGetSoapFaults)
 {
-    RunningServer running(Samples(), 4096);
+    ServiceOptions options = test::TestOptions();
+    options.maxBodyBytes = 4096;
+    RunningServer running(Samples(), options);
     auto client = running.Client();
     // The Fault and the log line name the reason, not only the HTTP status.
     const struct { std::string body; int status; const char* reason; } cases[] = {
