@@ -55,8 +55,8 @@ public:
     // The decoded bytes of a stream (Flate with predictors, or no filter). All the streams one
     // reader decodes share a budget, so a small hostile file cannot inflate into gigabytes.
     PdfFilters::DecodeResult DecodeStream(const PdfIndirectObject& object);
-    static constexpr size_t kDefaultDecodeBudget = size_t(64) << 20;
-    void SetDecodeBudget(size_t bytes) { decodeBudget_ = bytes; }
+    // Far above any page template, far below what would strain the machine.
+    static constexpr size_t kDecodeBudget = size_t(64) << 20;
 
 private:
     struct XrefEntry {
@@ -90,7 +90,7 @@ private:
     std::optional<std::vector<int>> pages_;
     bool hasPageTree_ = false;
     int resolveDepth_ = 0;
-    size_t decodeBudget_ = kDefaultDecodeBudget;
+    size_t decodeBudget_ = kDecodeBudget;
 };
 
 }  // namespace pdf
