@@ -69,7 +69,8 @@ DecodeResult UndoPredictor(std::string_view data, int predictor, int colors, int
     const size_t pixelBytes = (bitsPerPixel + 7) / 8;
     // The parameters come from the file: a row that does not fit in the data even once means they
     // do not describe it (and a huge /Columns would otherwise allocate gigabytes of row buffers).
-    if (!data.empty() && rowBytes > data.size()) {
+    if (data.empty()) return {true, {}, {}, 0};
+    if (rowBytes > data.size()) {
         result.error = "predictor rows larger than the data";
         return result;
     }

@@ -93,6 +93,9 @@ TEST(HostileSource, BombsEndInARecordedErrorWithinBoundedMemory)
         {"predictor rows of 1 GiB in a cross-reference stream",
          BuildPdfWithXrefStream({kCatalog, kPageTree, Page("")}, predictor, PdfFilters::FlateEncode(std::string(70, '\1'), 1)),
          "predictor"},
+        {"predictor rows of 1 GiB over no data",
+         BuildPdfWithXrefStream({kCatalog, kPageTree, Page("")}, predictor, PdfFilters::FlateEncode("", 1)),
+         "cross-reference stream shorter"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
