@@ -18,7 +18,7 @@ PACKAGES=(
   fonts-urw-base35 fonts-dejavu-core
   # tests and benchmarks (oracles and peers)
   libgtest-dev libgmock-dev libbenchmark-dev libdeflate-dev libhpdf-dev libpodofo-dev
-  qpdf poppler-utils xvfb xauth wrk hyperfine time
+  qpdf poppler-utils xvfb xauth wrk hyperfine time bc curl
   # the PDF library must also build with clang (a test compiles it)
   clang
   # spreadsheets made by the tests (.xls, .xlsx)

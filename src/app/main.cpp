@@ -1,4 +1,5 @@
 // KIVO: start-up, then the main window (no command line) or the batch mode (a command line).
+#include "DisplayPlatform.h"
 #include "reports/BatchMode.h"
 #include "siblings/ConnectionFiles.h"
 #include "startup/Startup.h"
@@ -8,15 +9,6 @@
 #include <QWidget>
 
 namespace {
-
-// A sibling program may start the batch on a server without a display: then we draw offscreen
-// (the batch still needs the GUI classes to write its PDF).
-void ChooseDisplayPlatform()
-{
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-}
 
 // The command line as one text, as the program has always received it; the shell already split it
 // at blanks, so the pieces are joined again with single blanks.

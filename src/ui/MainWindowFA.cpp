@@ -2,6 +2,7 @@
 
 #include "operators/OperatorRegister.h"
 #include "platform/KivoError.h"
+#include "siblings/FZARVA.h"
 #include "siblings/OperatorImport.h"
 #include "ui/HelpWindow.h"
 #include "ui/Icons.h"
@@ -106,7 +107,7 @@ void FA::buildMenus()
                 &QAction::triggered, this, [this, sibling = sibling] { ImportOperators(ctx_, sibling, [this] { refreshRegister(); }); });
     }
     connect(addMenuItem(functions, QStringLiteral("MASSA"), QStringLiteral("Verifica di MASSA anagrafiche|#k3")),
-            &QAction::triggered, this, &FA::notYetAvailable);
+            &QAction::triggered, this, [this] { showModal(new FZARVA(ctx_, this)); });
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("mnuHelpHelp"));
@@ -241,11 +242,6 @@ void FA::endProgram()
         return;
     }
     QCoreApplication::exit(0);
-}
-
-void FA::notYetAvailable()
-{
-    ctx_.dialogs->inform(QStringLiteral("Funzione non ancora disponibile"), QStringLiteral("KIVO"), MessageIcon::Information);
 }
 
 void FA::showModal(QDialog* dialog)

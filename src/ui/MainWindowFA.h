@@ -50,7 +50,6 @@ private:
     void closeChildNamed(const QString& objectName);
     void askAndEnd();
     void endProgram();
-    void notYetAvailable();
     void showModal(QDialog* dialog);
 
     AppContext& ctx_;

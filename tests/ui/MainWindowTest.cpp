@@ -11,6 +11,7 @@
 #include "ui/WelcomeWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -257,14 +259,22 @@ TEST_F(MainWindow, MenuCaptionConvention)
     EXPECT_TRUE(KivoIcon(QStringLiteral("k99")).isNull());
 }
 
-TEST_F(MainWindow, LaterFunctionsSayTheyAreNotYetAvailable)
+TEST_F(MainWindow, MassaOpensTheModalVerificationWindow)
 {
-    for (const char* name : {"MASSA"}) {
-        dialogs.messages.clear();
-        window->menuItem(QLatin1String(name))->trigger();
-        ASSERT_EQ(dialogs.messages.size(), 1u) << name;
-        EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Funzione non ancora disponibile")) << name;
-    }
+    QString title;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* shown = QApplication::activeModalWidget();
+        if (!shown)
+            return;
+        title = shown->windowTitle();
+        modal = shown->objectName() == QLatin1String("FZARVA");
+        shown->findChild<QPushButton*>(QStringLiteral("bAnnulla"))->click();
+    });
+    window->menuItem(QStringLiteral("MASSA"))->trigger();
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(title, QStringLiteral("Verifica di MASSA  Anagrafiche dell'operatore"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(MainWindow, HelpOpensTheIndexOrSaysItIsMissing)

@@ -1,0 +1,31 @@
+#!/usr/bin/env python3
+"""Writes an .xlsx whose column A holds a heading and N names: one in twenty from the published
+OFAC list (so some records are found), the others made-up Italian names and firms.
+Usage: make-names.py SDN_CSV COUNT OUTPUT.xlsx"""
+import csv
+import random
+import sys
+
+from openpyxl import Workbook
+
+sdn_csv, count, output = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+with open(sdn_csv, newline="", encoding="latin-1") as f:
+    listed = [row[1] for row in csv.reader(f) if len(row) > 1 and row[1].strip() and row[1] != "-0- "]
+rng = random.Random(12)
+surnames = ["ROSSI", "BIANCHI", "FERRARI", "ESPOSITO", "RICCI", "MARINO", "GRECO", "BRUNO", "GALLO", "CONTI",
+            "DE LUCA", "COSTA", "GIORDANO", "MANCINI", "RIZZO", "LOMBARDI", "MORETTI", "BARBIERI", "FONTANA", "SANTORO"]
+names = ["MARIO", "LUCA", "GIULIA", "ANNA", "MARCO", "FRANCESCA", "PAOLO", "ELENA", "ANDREA", "CHIARA"]
+firms = ["SRL", "SPA", "SNC", "SAS", "& FIGLI SRL", "COSTRUZIONI SRL", "TRASPORTI SPA", "IMMOBILIARE SRL"]
+
+book = Workbook(write_only=True)
+sheet = book.create_sheet()
+sheet.append(["Nominativo"])
+for i in range(count):
+    if i % 20 == 0:
+        value = rng.choice(listed)
+    elif i % 3 == 0:
+        value = f"{rng.choice(surnames)} {rng.choice(firms)}"
+    else:
+        value = f"{rng.choice(surnames)} {rng.choice(names)} {i}"
+    sheet.append([value])
+book.save(output)

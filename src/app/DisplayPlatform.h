@@ -1,0 +1,5 @@
+#pragma once
+
+// A program started on a server without a display draws offscreen: PDF output still needs the GUI
+// classes (fonts, painting).
+void ChooseDisplayPlatform();
