@@ -51,8 +51,8 @@ void CheckCombination(VerificaArguments& parsed)
         return;
     if (!parsed.sourceGiven)
         parsed.error = QStringLiteral("indicare l'origine: --zarva, --movik o --foglio FILE");
-    else if (parsed.source == MassSource::Excel && !parsed.operatorCodes.isEmpty())
-        parsed.error = QStringLiteral("--operatore vale solo con --zarva o --movik");
+    else if (parsed.source == MassSource::Excel && parsed.operatorCodes.size() > 1)
+        parsed.error = QStringLiteral("con --foglio si indica un solo --operatore (quello dei documenti)");
     else if (parsed.source != MassSource::Excel && !parsed.attachmentFolder.isEmpty())
         parsed.error = QStringLiteral("--cartella-allegati vale solo con --foglio: gli allegati dei programmi "
                                       "vanno nelle loro cartelle");
@@ -113,8 +113,8 @@ QString VerificaHelpText()
         "\n"
         "  --zarva, --movik          anagrafiche del programma indicato\n"
         "  --operatore CODICE        solo questo operatore (ripetibile); senza: tutti gli operatori\n"
-        "  --foglio FILE             nomi di un foglio .xls, .xlsx, .ods o .csv; l'operatore dei\n"
-        "                            documenti e' quello corrente del registro operatori\n"
+        "  --foglio FILE             nomi di un foglio .xls, .xlsx, .ods o .csv; --operatore CODICE\n"
+        "                            indica l'operatore di KIVO che i documenti riportano\n"
         "  --data GG/MM/AAAA         data della verifica (predefinita: oggi)\n"
         "  --schede [PDF]            PDF con una scheda per anagrafica\n"
         "  --riepilogo [PDF]         PDF di riepilogo\n"

@@ -58,6 +58,9 @@ bool PrepareSource(AppContext& ctx, const VerificaArguments& args, MassaRequest&
             return false;
         }
         request.spreadsheetPath = QFileInfo(args.spreadsheet).absoluteFilePath();
+        // The documents print the operator of our own register, as the window takes the one shown.
+        if (!args.operatorCodes.isEmpty())
+            ctx.app.CurrentOperator = args.operatorCodes.front();
         return true;
     }
     const bool zarva = args.source == MassSource::ZARVA;
