@@ -5,6 +5,7 @@
 # 10,000 cerca_indice round trips and nothing else). Then the rate with one attachment per record,
 # and the peak memory of a 1,000-name run (memory should not grow with the record count).
 # Usage: bench/massa/run-bench.sh [BUILD_DIR]   (configured with -DKIVO_BUILD_BENCH=ON)
+# KIVO_BENCH_SERVICE=<path> uses an already built kivo-service instead of building one.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -13,7 +14,12 @@ lists="$root/../shared/data/lists"
 [ -d "$lists" ] || { echo "bench: no published lists at $lists" >&2; exit 1; }
 port=${KIVO_BENCH_PORT:-8751}
 count=${KIVO_BENCH_NAMES:-10000}
-cmake --build "$build" -j2 --target kivo-verifica kivo-service kivo_massa_floor >/dev/null
+service="${KIVO_BENCH_SERVICE:-}"
+if [ -z "$service" ]; then
+  cmake --build "$build" -j2 --target kivo-service >/dev/null
+  service="$build/kivo/kivo-service"
+fi
+cmake --build "$build" -j2 --target kivo-verifica kivo_massa_floor >/dev/null
 
 work="$(mktemp -d)"
 service_pid=""
@@ -28,10 +34,11 @@ cp -r "$build/kivo" "$work/prog"
 printf '[opzioni]\r\n[servizio]\r\nHost=127.0.0.1:%s\r\n' "$port" >"$work/prog/configurazione.ini"
 export WINDIR="$work/windows" QT_QPA_PLATFORM=offscreen
 mkdir -p "$work/allegati"
-python3 "$here/make-names.py" "$lists/ofac/sdn.csv" "$count" "$work/names.xlsx"
-python3 "$here/make-names.py" "$lists/ofac/sdn.csv" 1000 "$work/names1000.xlsx"
+# The Debian interpreter: python3-openpyxl is installed for it (scripts/install-deps.sh).
+/usr/bin/python3 "$here/make-names.py" "$lists/ofac/sdn.csv" "$count" "$work/names.xlsx"
+/usr/bin/python3 "$here/make-names.py" "$lists/ofac/sdn.csv" 1000 "$work/names1000.xlsx"
 
-"$work/prog/kivo-service" --lists "$lists" --port "$port" --date-usa 2021-07-01 2>"$work/service.log" &
+"$service" --lists "$lists" --port "$port" --date-usa 2021-07-01 2>"$work/service.log" &
 service_pid=$!
 until curl -fs -o /dev/null "http://127.0.0.1:$port/ask_kivo.asmx"; do sleep 0.05; done
 
