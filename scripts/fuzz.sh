@@ -10,7 +10,7 @@ shift || true
 TARGETS=("$@")
 [ ${#TARGETS[@]} -gt 0 ] || TARGETS=(fuzz_inflate fuzz_filters fuzz_pdf_info fuzz_page_import fuzz_answer fuzz_ini fuzz_connection_file)
 
-if ! dpkg-query -W -f='${Status}' clang libclang-rt-14-dev 2>/dev/null | grep -c "install ok installed" | grep -q 2; then
+if [ "$(dpkg-query -W -f='${Status}\n' clang libclang-rt-14-dev 2>/dev/null | grep -c "install ok installed")" != 2 ]; then
   [ "$(id -u)" -eq 0 ] || { echo "fuzz: clang and libclang-rt-14-dev are needed; run as root" >&2; exit 1; }
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends clang libclang-rt-14-dev
 fi
