@@ -33,7 +33,11 @@ ZarvaData Archive()
     return data;
 }
 
+// The test fixture outside a test: its parts are used directly.
 struct Screenshot : MassaFixture {
+    using MassaFixture::ctx;
+    using MassaFixture::server;
+    using MassaFixture::siblings;
     void TestBody() override {}
 };
 
