@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     for (const QString& name : sheet.names)
-        answerBytes += transport.post(service, IndexRequestBody(service.ns, NormaliseSearchText(name.trimmed()))).size();
+        answerBytes += transport.post(service, IndexRequestBody(service.ns, NormaliseSearchText(name.trimmed()))).body.size();
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     std::printf("floor: %lld round trips in %.0f ms (%.0f per second), %lld answer bytes\n", qlonglong(sheet.names.size()), ms,
                 sheet.names.size() * 1000.0 / ms, qlonglong(answerBytes));

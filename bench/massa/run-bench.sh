@@ -10,8 +10,8 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 build="${1:-$root/build}"
-lists="$root/../shared/data/lists"
-[ -d "$lists" ] || { echo "bench: no published lists at $lists" >&2; exit 1; }
+# The published OFAC and UN lists with the shipped EU sample (no EU file is published).
+lists="$(bash "$root/scripts/published-lists.sh" "$build")"
 port=${KIVO_BENCH_PORT:-8751}
 count=${KIVO_BENCH_NAMES:-10000}
 service="${KIVO_BENCH_SERVICE:-}"
@@ -40,7 +40,10 @@ mkdir -p "$work/allegati"
 
 "$service" --lists "$lists" --port "$port" --date-usa 2021-07-01 2>"$work/service.log" &
 service_pid=$!
-until curl -fs -o /dev/null "http://127.0.0.1:$port/ask_kivo.asmx"; do sleep 0.05; done
+until curl -fs -o /dev/null "http://127.0.0.1:$port/ask_kivo.asmx"; do
+  kill -0 "$service_pid" 2>/dev/null || { echo "bench: kivo-service did not start:" >&2; cat "$work/service.log" >&2; exit 1; }
+  sleep 0.05
+done
 
 # verify NAME XLSX [options]: runs kivo-verifica, prints elapsed seconds and peak RSS (kB).
 verify() {
@@ -49,7 +52,8 @@ verify() {
   local code=0
   /usr/bin/time -f '%e %M' -o "$work/time.txt" "$work/prog/kivo-verifica" --foglio "$sheet" "$@" 2>"$work/$label.err" || code=$?
   [ "$code" -le 1 ] || { echo "bench: kivo-verifica failed ($code):" >&2; tail -5 "$work/$label.err" >&2; exit 1; }
-  read -r seconds rss <"$work/time.txt"
+  # A non-zero exit adds a line before the figures.
+  read -r seconds rss < <(tail -n 1 "$work/time.txt")
   echo "$seconds $rss $code"
 }
 
