@@ -49,7 +49,7 @@ void AddWithGluedPrefix(const std::string& token, std::vector<std::string>& out)
 // (MOAMMED, MUHMAMED) is still the name; a letter added is not (MOHAMMADI is a surname).
 bool IsMuhammadTyped(const std::string& token)
 {
-    if (token.size() < 6) return false;
+    if (token.size() < 6 || token.size() > 8 || token.front() != 'M') return false;  // every spelling's bounds
     for (const Spelling& s : kWholeWords)
         if (s.canonical == "MUHAMMAD" && s.written.size() >= token.size() && BoundedEditDistance(token, s.written, 1) <= 1)
             return true;

@@ -58,9 +58,11 @@ int BoundedEditDistance(std::string_view a, std::string_view b, int limit)
     if (std::abs(la - lb) > limit) return limit + 1;
     if (la > static_cast<int>(kMaxToken) || lb > static_cast<int>(kMaxToken))
         return a == b ? 0 : limit + 1;
-    std::array<int, kMaxToken + 1> before{};  // row i - 2, for swapped neighbours
-    std::array<int, kMaxToken + 1> prev{};
-    std::array<int, kMaxToken + 1> cur{};
+    // Three rows in turn (two before, previous, current); only lb + 1 entries of each are used.
+    std::array<std::array<int, kMaxToken + 1>, 3> rows;
+    int* before = rows[0].data();
+    int* prev = rows[1].data();
+    int* cur = rows[2].data();
     for (int j = 0; j <= lb; ++j) prev[j] = j;
     for (int i = 1; i <= la; ++i) {
         cur[0] = i;
@@ -72,8 +74,10 @@ int BoundedEditDistance(std::string_view a, std::string_view b, int limit)
             rowMin = std::min(rowMin, cur[j]);
         }
         if (rowMin > limit) return limit + 1;
+        int* const oldest = before;
         before = prev;
-        std::swap(prev, cur);
+        prev = cur;
+        cur = oldest;
     }
     return prev[lb] > limit ? limit + 1 : prev[lb];
 }

@@ -21,7 +21,9 @@ constexpr std::size_t kMinFuzzyLength = 4;       // shorter listed tokens are ma
 constexpr std::size_t kMinDroppedLength = 3;     // a searched token this long may be a listed one less a letter
 constexpr std::size_t kMinIdentifierLength = 5;  // shorter numbers would match by chance
 
-std::uint64_t HashText(std::string_view s) { return std::hash<std::string_view>{}(s); }
+// 32 bits are enough to find the few tokens sharing a key; a collision only adds a candidate
+// that the similarity check then drops, and halves the tables of large lists.
+std::uint32_t HashText(std::string_view s) { return static_cast<std::uint32_t>(std::hash<std::string_view>{}(s)); }
 
 // Every text made by deleting one character of token.
 std::vector<std::string> OneDeletions(const std::string& token)
@@ -57,6 +59,16 @@ std::vector<std::string> IdentifierKeys(const std::string& number)
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     return keys;
+}
+
+using SimilarTokens = std::vector<std::pair<std::uint32_t, float>>;
+
+// The similarity of a listed token to a searched one, 0 when it is not among its similar tokens.
+float SimilarityOf(const SimilarTokens& similar, std::uint32_t token)
+{
+    const auto it = std::lower_bound(similar.begin(), similar.end(), std::make_pair(token, 0.0f),
+                                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return it != similar.end() && it->first == token ? it->second : 0.0f;
 }
 
 // AL ZAWAHIRI -> ALZAWAHIRI, DE LUCA -> DELUCA: how such names are also written.
@@ -120,8 +132,8 @@ struct ListIndex::Query {
     // Compared with each listed word when scoring rather than through the index: initials,
     // titles, articles and legal forms.
     std::vector<bool> direct;
-    // Per searched token: the listed tokens similar to it, with their similarity.
-    std::vector<std::unordered_map<std::uint32_t, float>> similar;
+    // Per searched token: the listed tokens similar to it, with their similarity, by token id.
+    std::vector<std::vector<std::pair<std::uint32_t, float>>> similar;
 };
 
 ListIndex::ListIndex(ListSet lists) : lists_(std::move(lists))
@@ -229,7 +241,7 @@ std::vector<std::uint32_t> ListIndex::CandidateTokens(const std::string& searche
     if (searched.size() < kMinDroppedLength) return found;
 
     const auto addAll = [&](const HashedTokens& table, std::string_view key) {
-        const std::uint64_t hash = HashText(key);
+        const std::uint32_t hash = HashText(key);
         auto it = std::lower_bound(table.begin(), table.end(), std::make_pair(hash, std::uint32_t{0}));
         for (; it != table.end() && it->first == hash; ++it) found.push_back(it->second);
     };
@@ -264,8 +276,8 @@ double ListIndex::ScoreVariant(const Query& query, const Variant& variant, std::
         for (std::size_t i = 0; i < ns; ++i) {
             if (query.direct[i] || listedInitial)
                 similarity[i * nl + j] = static_cast<float>(TokenSimilarity(query.tokens[i], vocabulary_[token]));
-            else if (const auto it = query.similar[i].find(token); it != query.similar[i].end())
-                similarity[i * nl + j] = it->second;
+            else
+                similarity[i * nl + j] = SimilarityOf(query.similar[i], token);
         }
     }
     return ScoreTokens(query.weights, listedWeights, similarity, variant.whose, pairs);
@@ -388,7 +400,7 @@ void ListIndex::FillSimilarFromIndex(Query& query) const
         if (query.direct[i]) continue;
         for (std::uint32_t token : CandidateTokens(query.tokens[i]))
             if (const double s = TokenSimilarity(query.tokens[i], vocabulary_[token]); s > 0.0)
-                query.similar[i].emplace(token, static_cast<float>(s));
+                query.similar[i].emplace_back(token, static_cast<float>(s));
     }
 }
 
@@ -398,7 +410,7 @@ void ListIndex::FillSimilarByScan(Query& query) const
         if (query.direct[i]) continue;
         for (std::uint32_t token = 0; token < vocabulary_.size(); ++token)
             if (const double s = TokenSimilarity(query.tokens[i], vocabulary_[token]); s > 0.0)
-                query.similar[i].emplace(token, static_cast<float>(s));
+                query.similar[i].emplace_back(token, static_cast<float>(s));
     }
 }
 
@@ -407,7 +419,7 @@ namespace {
 // The best score that a name could get when only the searched tokens of possiblyPaired pair: a
 // paired listed token is at most a few characters longer than its searched one (the edit cap),
 // titles and initials may pair with anything, and every other searched token counts against it.
-double BestPossibleScore(const std::vector<bool>& possiblyPaired, const std::vector<TokenWeight>& weights,
+double BestPossibleScore(std::uint32_t possiblyPaired, const std::vector<TokenWeight>& weights,
                          const std::vector<bool>& direct)
 {
     double paired = 0.0;
@@ -415,7 +427,7 @@ double BestPossibleScore(const std::vector<bool>& possiblyPaired, const std::vec
     for (std::size_t i = 0; i < weights.size(); ++i) {
         const double w = weights[i].weight;
         if (direct[i]) paired += w + kUnboundedListedWeight;
-        else if (possiblyPaired[i]) paired += 2.0 * w + kMaxExtraListedWeight;
+        else if (possiblyPaired & (1u << i)) paired += 2.0 * w + kMaxExtraListedWeight;
         else unpaired += 2.0 * w;
     }
     return paired + unpaired > 0.0 ? paired / (paired + unpaired) : 0.0;
@@ -436,12 +448,12 @@ std::vector<std::uint32_t> ListIndex::CandidateVariants(const Query& query, doub
         byCost.emplace_back(cost, i);
     }
     std::sort(byCost.begin(), byCost.end());
-    std::vector<bool> rest(query.tokens.size(), false);
-    for (const auto& [cost, i] : byCost) rest[i] = true;
+    std::uint32_t rest = 0;
+    for (const auto& [cost, i] : byCost) rest |= 1u << i;
     std::vector<std::uint32_t> variants;
     for (const auto& [cost, i] : byCost) {
         if (BestPossibleScore(rest, query.weights, query.direct) < threshold) break;
-        rest[i] = false;
+        rest &= ~(1u << i);
         for (const auto& [token, s] : query.similar[i])
             variants.insert(variants.end(), postings_[token].begin(), postings_[token].end());
     }
@@ -450,10 +462,26 @@ std::vector<std::uint32_t> ListIndex::CandidateVariants(const Query& query, doub
     return variants;
 }
 
+// The searched tokens that pair with some word of the name, as bits; a listed initial may pair
+// with any of them.
+std::uint32_t ListIndex::PossiblyPaired(const Query& query, const Variant& variant) const
+{
+    std::uint32_t mask = 0;
+    const std::uint32_t all = (1u << query.tokens.size()) - 1;
+    for (std::size_t j = 0; j < variant.tokenCount && mask != all; ++j) {
+        const std::uint32_t token = variantTokens_[variant.firstToken + j];
+        if (vocabulary_[token].size() == 1) return all;
+        for (std::size_t i = 0; i < query.tokens.size(); ++i)
+            if (!(mask & (1u << i)) && SimilarityOf(query.similar[i], token) > 0.0f) mask |= 1u << i;
+    }
+    return mask;
+}
+
 void ListIndex::KeepIfAbove(const Query& query, std::uint32_t variantId, std::uint32_t reading, double threshold,
                             BestHits& best) const
 {
     const Variant& variant = variants_[variantId];
+    if (BestPossibleScore(PossiblyPaired(query, variant), query.weights, query.direct) < threshold) return;
     const double score = ScoreVariant(query, variant);
     if (score < threshold) return;
     const auto [it, added] = best.try_emplace(variant.entry, Hit{variant.entry, score, variantId, reading});

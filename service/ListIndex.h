@@ -86,6 +86,7 @@ private:
     void FillSimilarFromIndex(Query& query) const;
     void FillSimilarByScan(Query& query) const;
     std::vector<std::uint32_t> CandidateVariants(const Query& query, double threshold) const;
+    std::uint32_t PossiblyPaired(const Query& query, const Variant& variant) const;
     void KeepIfAbove(const Query& query, std::uint32_t variantId, std::uint32_t reading, double threshold,
                      BestHits& best) const;
     void SearchIdentifiers(std::string_view searched, BestHits& best) const;
@@ -102,7 +103,7 @@ private:
     std::vector<std::vector<std::uint32_t>> postings_;                        // token -> variants
     // Hash of a one-deletion, or of a sound key, with a token that has it; sorted by hash. Flat
     // sorted arrays build several times faster than maps of vectors and take less memory.
-    using HashedTokens = std::vector<std::pair<std::uint64_t, std::uint32_t>>;
+    using HashedTokens = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
     HashedTokens deletions_;
     HashedTokens soundKeys_;
     std::unordered_map<std::string, std::vector<std::uint32_t>> identifiers_;  // document number -> entries

@@ -144,7 +144,8 @@ double ScoreTokens(std::span<const TokenWeight> searched, std::span<const TokenW
     const std::size_t nl = std::min(listed.size(), kMaxTokens);
     if (ns == 0 || nl == 0) return 0.0;
 
-    std::vector<Pair> pairs;
+    thread_local std::vector<Pair> pairs;  // scored for every candidate name: no allocation each time
+    pairs.clear();
     for (std::size_t i = 0; i < ns; ++i)
         for (std::size_t j = 0; j < nl; ++j)
             if (const double s = similarity[i * listed.size() + j]; s > 0.0)
@@ -155,7 +156,8 @@ double ScoreTokens(std::span<const TokenWeight> searched, std::span<const TokenW
     std::uint64_t searchedUsed = 0;
     std::uint64_t listedUsed = 0;
     std::uint64_t listedByInitial = 0;
-    std::vector<std::pair<Pair, double>> kept;  // with its weight
+    thread_local std::vector<std::pair<Pair, double>> kept;  // with its weight
+    kept.clear();
     double total = 0.0;
     bool anyExact = false;
     bool anySignificant = false;
