@@ -18,6 +18,7 @@
 namespace pdftest {
 namespace {
 
+#ifndef KIVO_UNDER_ASAN
 std::size_t CurrentAddressSpace()
 {
     std::size_t pages = 0;
@@ -27,13 +28,12 @@ std::size_t CurrentAddressSpace()
 
 void LimitAddressSpace(std::size_t headroom)
 {
-#ifndef KIVO_UNDER_ASAN
     const rlimit limit{CurrentAddressSpace() + headroom, CurrentAddressSpace() + headroom};
     if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(4);
-#else
-    (void)headroom;
-#endif
 }
+#else
+void LimitAddressSpace(std::size_t) {}
+#endif
 
 void WriteAll(int fd, const std::string& text)
 {
