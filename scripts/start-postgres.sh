@@ -55,6 +55,9 @@ kivo_start_postgres() {
   fi
   local as_kivo=(env PGPASSWORD=kivo psql -v ON_ERROR_STOP=1 -qtA -h 127.0.0.1 -U kivo -d kivo)
   if [ "$("${as_kivo[@]}" -c "SELECT count(*) FROM information_schema.tables WHERE table_name = 'ope'")" = 0 ]; then
+    # The schema's NOCASE: ICU order, accented capitals among their base letters. Kept deterministic:
+    # PostgreSQL 15 refuses LIKE on columns of a case-insensitive (nondeterministic) collation.
+    "${as_kivo[@]}" -c "CREATE COLLATION IF NOT EXISTS nocase (provider = icu, locale = 'und')"
     "${as_kivo[@]}" -f "$schema" >/dev/null
   fi
 

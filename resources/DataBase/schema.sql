@@ -1,11 +1,14 @@
 -- Tables of the KIVO database. Plain SQL that both SQLite (single-user edition) and PostgreSQL
 -- (client/server edition, through ODBC) accept: unquoted lower-case names, so that the program's
 -- statements find them whatever case they write.
+--
+-- Codes and names compare without regard to case, as users type them ("op1" finds "OP1"):
+-- NOCASE is SQLite's own collation; the client/server set-up defines a collation of that name.
 
 -- Operators on whose behalf searches are made.
 CREATE TABLE ope (
-    ocod   TEXT NOT NULL PRIMARY KEY,
-    orag   TEXT,
+    ocod   TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
+    orag   TEXT COLLATE NOCASE,
     opiva  TEXT,
     ocf    TEXT,
     oindi  TEXT,
@@ -19,7 +22,7 @@ CREATE TABLE indice (
     idric   TEXT,
     idricp  INTEGER,
     db      TEXT,
-    nome    TEXT,
+    nome    TEXT COLLATE NOCASE,
     dbid    TEXT
 );
 CREATE INDEX indice_idric ON indice (idric);

@@ -53,6 +53,6 @@ int main(int argc, char** argv)
     // The personalised batch ends here; the interactive mode and the standard batch live on in
     // their windows until the last one closes.
     if (!AnyWindowShowing())
-        return 0;
+        return ctx.app.ExitCode;
     return QApplication::exec();
 }

@@ -5,7 +5,6 @@
 #include "data/SqlText.h"
 #include "platform/KivoError.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -52,21 +51,15 @@ QString DescribeSqliteError(const QSqlError& error, const QString& path)
     }
 }
 
-bool HasSqliteHeader(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    static const QByteArray magic("SQLite format 3\0", 16);
-    return file.read(magic.size()) == magic;
-}
-
 [[noreturn]] void FailOpen(const QString& description)
 {
     throw KivoError(ErrorNumber::DatabaseOpen, description, kSource);
 }
 
-// Everything that can be told from the file system before SQLite touches the file. The program
+// Everything that can be told from the file system without opening the file. The file itself is
+// never opened outside SQLite: on POSIX systems closing any descriptor of a file drops every lock the
+// process holds on it, SQLite's included, and another program could then delete the write-ahead log
+// under our open connection. The program
 // writes its own database; a sibling's is mostly read, so a read-only one will do.
 void CheckSqliteFile(const QString& path, DatabaseUse use)
 {
@@ -77,8 +70,6 @@ void CheckSqliteFile(const QString& path, DatabaseUse use)
         FailOpen(QStringLiteral("Il database %1 non è un file.").arg(path));
     if (!info.isReadable())
         FailOpen(QStringLiteral("Il database %1 non è leggibile.").arg(path));
-    if (!HasSqliteHeader(path))
-        FailOpen(QStringLiteral("Il file %1 non è un database SQLite.").arg(path));
     if (use == DatabaseUse::Sibling)
         return;
     if (!info.isWritable())
@@ -103,6 +94,17 @@ void RunSetupStatement(QSqlDatabase& db, const QString& sql, const QString& path
         FailOpen(DescribeSqliteError(query.lastError(), path));
 }
 
+// Read through SQLite: a file that is no database fails the first read; an empty file would pass
+// as an empty database.
+void CheckIsSqliteDatabase(QSqlDatabase& db, const QString& path)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA page_count")) || !query.next())
+        FailOpen(DescribeSqliteError(query.lastError(), path));
+    if (query.value(0).toLongLong() == 0)
+        FailOpen(QStringLiteral("Il file %1 non è un database SQLite.").arg(path));
+}
+
 void CheckOurTables(QSqlDatabase& db, const QString& path)
 {
     QSqlQuery query(db);
@@ -121,6 +123,7 @@ void CheckOurTables(QSqlDatabase& db, const QString& path)
 // verification fast; the file stays consistent after a crash (a power cut may lose the last ones).
 void PrepareSqliteConnection(QSqlDatabase& db, const QString& path, DatabaseUse use)
 {
+    CheckIsSqliteDatabase(db, path);
     RunSetupStatement(db, QStringLiteral("PRAGMA synchronous=NORMAL"), path);
     if (use == DatabaseUse::Sibling)
         return;
@@ -233,6 +236,50 @@ QSqlQuery Database::select(const QString& sql) const
 void Database::execute(const QString& sql) const
 {
     select(sql);
+}
+
+namespace {
+
+// Any number the program's connections agree on; other applications of the server do not use it.
+const QString kOdbcLockStatement = QStringLiteral("SELECT pg_advisory_xact_lock(4923170)");
+
+}  // namespace
+
+void Database::exclusively(const std::function<void()>& work) const
+{
+    if (!isOpen())
+        throw KivoError(ErrorNumber::DatabaseStatement, QStringLiteral("Il database non è aperto."), kSource);
+    QSqlDatabase& db = handle_->db;
+    const bool odbc = handle_->kind == DatabaseKind::Odbc;
+    const auto rollback = [&] { odbc ? db.rollback() : QSqlQuery(db).exec(QStringLiteral("ROLLBACK")); };
+    if (odbc && !db.transaction())
+        FailStatement(db.lastError(), handle_->kind, handle_->location);
+    try {
+        execute(odbc ? kOdbcLockStatement : QStringLiteral("BEGIN IMMEDIATE"));
+    } catch (...) {
+        if (odbc)
+            db.rollback();
+        throw;
+    }
+    try {
+        work();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    if (odbc && !db.commit()) {
+        const QSqlError error = db.lastError();
+        db.rollback();
+        FailStatement(error, handle_->kind, handle_->location);
+    }
+    if (!odbc) {
+        try {
+            execute(QStringLiteral("COMMIT"));
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
 }
 
 std::optional<QSqlRecord> Database::firstRow(const QString& sql) const

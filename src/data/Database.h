@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,6 +39,11 @@ public:
     QSqlQuery select(const QString& sql) const;
     // The first row of a SELECT, or nothing when it returns no row.
     std::optional<QSqlRecord> firstRow(const QString& sql) const;
+
+    // Runs `work` in a transaction that holds the database's write lock against every other
+    // connection (SQLite: BEGIN IMMEDIATE; PostgreSQL: an advisory lock of the program), committed
+    // when `work` returns, rolled back when it throws. Throws KivoError when the lock is not had.
+    void exclusively(const std::function<void()>& work) const;
 
     // The statement as it is sent to this connection's server.
     QString dialect(const QString& sql) const;

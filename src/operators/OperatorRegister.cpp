@@ -359,8 +359,9 @@ void FOPC::Cerca_Click()
                              QStringLiteral("Cerca Nominativo"), MessageIcon::Information);
         return;
     }
-    ctx_.search.RunId = NewRunId();
+    ctx_.search.RunId = NewRunId(ctx_);
     ctx_.search.OutcomeRunId = ctx_.search.RunId;
+    ctx_.search.OperatorCode = ctx_.app.CurrentOperator;
     ctx_.search.HitCount = 0;
     try {
         NameSearch(ctx_, chosen->text().trimmed());

@@ -45,5 +45,6 @@ std::unique_ptr<Dialogs> MakeWidgetDialogs();
 // For KIVO_UNATTENDED=1: messages to standard error as "KIVO: <title> | <text>", default answers,
 // file dialogs cancelled.
 std::unique_ptr<Dialogs> MakeUnattendedDialogs();
-// The unattended dialogs when KIVO_UNATTENDED is "1", else the widget dialogs.
+// The unattended dialogs when KIVO_UNATTENDED is "1" or the program draws offscreen (no display),
+// else the widget dialogs.
 std::unique_ptr<Dialogs> MakeDialogsForEnvironment();

@@ -1,5 +1,6 @@
 #include "platform/TextFile.h"
 
+#include "platform/ControlCharacters.h"
 #include "platform/Cp1252.h"
 #include "platform/FileErrors.h"
 
@@ -10,7 +11,8 @@ namespace {
 void WriteLine(const QString& path, const QString& line, QIODevice::OpenMode mode, const QString& source)
 {
     QFile file(path);
-    const QByteArray bytes = ToCp1252(line) + "\r\n";
+    // One line is one line: a line break inside a value must not start another.
+    const QByteArray bytes = ToCp1252(ControlCharactersToBlanks(line)) + "\r\n";
     if (!file.open(mode) || file.write(bytes) != bytes.size() || !file.flush())
         throw FileWriteError(path, source);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Text files as the program writes them: Windows-1252 bytes, every line ended by CR LF, the file
-// opened and closed for each line so that it is complete on disk at any moment.
+// opened and closed for each line so that it is complete on disk at any moment. Control characters
+// inside a line (CR, LF, tabs...) are written as blanks.
 
 #include <QString>
 

@@ -1,18 +1,22 @@
 #include "reports/BatchMode.h"
 
 #include "data/SqlText.h"
+#include "platform/ControlCharacters.h"
+#include "platform/Cp1252Form.h"
 #include "platform/KivoError.h"
 #include "reports/OutcomeWindow.h"
 #include "reports/ReportSetup.h"
 #include "ui/WindowHost.h"
 #include "search/NameSearch.h"
 #include "startup/ResultFile.h"
+#include "startup/Startup.h"
 
 #include <QDir>
 
 namespace {
 
 constexpr int kSubscriptOutOfRange = 9;
+constexpr int kReportFailed = 2;  // the program's exit code when the outcome PDF was not written
 
 // Reading an argument the command line did not give is a failure, reported by start-up.
 QString Argument(const AppContext& ctx, int index) {
@@ -27,8 +31,9 @@ QString Argument(const AppContext& ctx, int index) {
 void StartBatchRun(AppContext& ctx) {
     ctx.app.CurrentOperator = ctx.app.OperatorToSelect = Argument(ctx, 0);
     ctx.app.BatchMode = true;
-    ctx.search.RunId = NewRunId();
+    ctx.search.RunId = NewRunId(ctx);
     ctx.search.OutcomeRunId = ctx.search.RunId;
+    ctx.search.OperatorCode = ctx.app.CurrentOperator;
     ctx.search.HitCount = 0;
 }
 
@@ -55,10 +60,18 @@ void RunStandardBatch(AppContext& ctx) {
     ShowOutcomeWindow(ctx, Argument(ctx, 1));
 }
 
+// The sibling reads the "PDF=" line in Windows-1252 and opens the file it names: the name must be
+// one that line can carry, and it must stay inside the PDF folder.
+QString PdfFileName(const QString& name) {
+    QString fileName = ToCp1252Form(ControlCharactersToBlanks(name)).trimmed();
+    fileName.replace(u'/', u'_').replace(u'\\', u'_');
+    return fileName + QStringLiteral(".pdf");
+}
+
 QString PersonalisedPdfPath(const AppContext& ctx, const QString& name) {
     const QString folder = ctx.settings.PDA.isEmpty() ? ctx.programPath(QStringLiteral("ALLEGATI"))
-                                                      : QDir(ctx.programDir).absoluteFilePath(ctx.settings.PDA);
-    return folder + u'/' + name.trimmed() + QStringLiteral(".pdf");
+                                                      : QDir(ctx.programDir).absoluteFilePath(PersonalisedPdfFolder(ctx));
+    return folder + u'/' + PdfFileName(name);
 }
 
 void RunPersonalisedBatch(AppContext& ctx) {
@@ -68,12 +81,13 @@ void RunPersonalisedBatch(AppContext& ctx) {
     ctx.app.BatchPdfPath = PersonalisedPdfPath(ctx, Argument(ctx, 2));
     ctx.search.SearchKind = QStringLiteral("N");
     NameSearch(ctx, Argument(ctx, 2));
-    WriteBatchReport(ctx);
+    if (!WriteBatchReport(ctx))
+        ctx.app.ExitCode = kReportFailed;
 }
 
 }  // namespace
 
-void WriteBatchReport(AppContext& ctx) {
+bool WriteBatchReport(AppContext& ctx) {
     try {
         ReportEngine engine;  // belongs to no window
         // Found as the name search left it: the outcome window's "LA RICERCA" rule plays no part.
@@ -84,12 +98,14 @@ void WriteBatchReport(AppContext& ctx) {
                               QStringLiteral("NOME = ") + Argument(ctx, 2), ctx.search.RunId});
         engine.SaveAsPdf(ctx.app.BatchPdfPath);
         AppendLog(ctx, QStringLiteral("PDF=") + ctx.app.BatchPdfPath);
+        return true;
     } catch (const KivoError& error) {
         ctx.dialogs->inform(QStringLiteral("ERRORE: ") + QString::number(error.number) + u' ' + error.description);
     } catch (const std::exception& error) {
         ctx.dialogs->inform(QStringLiteral("ERRORE: ") + QString::number(ErrorNumber::Report) + u' ' +
                             QString::fromLocal8Bit(error.what()));
     }
+    return false;
 }
 
 void RunBatch(AppContext& ctx) {

@@ -10,5 +10,6 @@
 void RunBatch(AppContext& ctx);
 
 // The outcome PDF of the personalised batch, with the "ESITO=" and "PDF=" lines of the result file.
-// Any failure is shown as "ERRORE: <number> <description>" and leaves no "PDF=" line.
-void WriteBatchReport(AppContext& ctx);
+// Any failure is shown as "ERRORE: <number> <description>", leaves no "PDF=" line and returns false
+// (the personalised batch then ends with exit code 2).
+bool WriteBatchReport(AppContext& ctx);

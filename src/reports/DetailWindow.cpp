@@ -149,9 +149,8 @@ void FDett::PrintDetail(const QString& mode) {
             if (file.isEmpty())
                 return;
         }
-        // Without an outcome report made before, the operator is looked up as that report does.
-        if (ctx_.app.ReportOperatorVat.isEmpty() && ctx_.app.ReportOperatorLabel.isEmpty() &&
-            !LoadReportOperator(ctx_, QStringLiteral("Stampa Dettaglio")))
+        // Looked up for every print: the values an earlier report left may belong to another operator.
+        if (!LoadReportOperator(ctx_, QStringLiteral("Stampa Dettaglio")))
             return;
         SetUpDetailReport(RM, ctx_, {d1->text(), d2->text(), d3->text()});
         SaveOrPreview(RM, toFile, file, this);

@@ -41,8 +41,8 @@ void ReportEngine::SetParameter(const QString& name, const QString& value) {
     parameters_.emplace_back(name, value);
 }
 
-void ReportEngine::SetConnection(const QString& name, const QString& connectionString) {
-    connections_.insert(name, connectionString);
+void ReportEngine::SetConnection(const QString& name, const Database& connection) {
+    connections_.insert(name, connection);
     lastConnection_ = name;
 }
 
@@ -59,8 +59,7 @@ QString ReportEngine::RenderHtml() const {
     if (!datasets_.isEmpty()) {
         if (lastConnection_.isEmpty())
             throw ReportError(ErrorNumber::Report, QStringLiteral("Connessione della stampa non impostata"));
-        // The report reads through a connection of its own, as the template's database would.
-        const Database database = Database::Open(connections_.value(lastConnection_));
+        const Database database = connections_.value(lastConnection_);
         for (auto it = datasets_.cbegin(); it != datasets_.cend(); ++it) {
             QSqlQuery query = database.select(it.value());
             const MustacheData rows = DatasetRows(query);

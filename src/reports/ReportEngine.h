@@ -16,6 +16,8 @@
 // The HTML <title> becomes the PDF title and the left side of every page footer; the right side
 // reads "Pagina n di m". A table's <thead> rows repeat at the top of every page.
 
+#include "data/Database.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -30,7 +32,9 @@ public:
     // Reads the template; throws KivoError when it cannot be read.
     void SetTemplate(const QString& path);
     void SetParameter(const QString& name, const QString& value);
-    void SetConnection(const QString& name, const QString& connectionString);
+    // The report reads through a connection the program already holds: a second connection of
+    // its own to the same file would only add a way to lose the first one's locks.
+    void SetConnection(const QString& name, const Database& connection);
     void SetDatasetSql(const QString& name, const QString& sql);
 
     // Writes the report as a compressed PDF; returns when the file is complete. A file that cannot
@@ -52,7 +56,7 @@ private:
     QString templatePath_;
     QString templateText_;
     std::vector<std::pair<QString, QString>> parameters_;  // in the order set
-    QMap<QString, QString> connections_;
+    QMap<QString, Database> connections_;
     QString lastConnection_;
     QMap<QString, QString> datasets_;
 };

@@ -15,9 +15,9 @@ void SetListDates(ReportEngine& engine, const AppContext& ctx) {
 }
 
 void SetDataset(ReportEngine& engine, const AppContext& ctx, const QString& sql) {
-    engine.SetConnection(kConnectionName, ctx.app.ConnectionString);
+    engine.SetConnection(kConnectionName, ctx.app.Connection);
     engine.SetDatasetSql(kDataset, sql);
-    engine.SetConnection(kConnectionName, ctx.app.ConnectionString);
+    engine.SetConnection(kConnectionName, ctx.app.Connection);
 }
 
 }  // namespace
@@ -30,10 +30,10 @@ bool OperatorFromCommandLine(const AppContext& ctx) {
 bool LoadReportOperator(AppContext& ctx, const QString& title) {
     if (OperatorFromCommandLine(ctx))
         return true;
-    const auto row =
-        ctx.app.Connection.firstRow(QStringLiteral("SELECT * From OPE WHERE OCOD=") + SqlQuote(ctx.app.CurrentOperator));
+    const QString code = ctx.search.OperatorCode.isEmpty() ? ctx.app.CurrentOperator : ctx.search.OperatorCode;
+    const auto row = ctx.app.Connection.firstRow(QStringLiteral("SELECT * From OPE WHERE OCOD=") + SqlQuote(code));
     if (!row) {
-        ctx.dialogs->message({QStringLiteral("Il codice operatore ") + ctx.app.CurrentOperator +
+        ctx.dialogs->message({QStringLiteral("Il codice operatore ") + code +
                                   QStringLiteral(" non risulta registrato in KIVO. Registrare l'operatore per creare "
                                                  "la stampa\nE' possibile utilizzara la voce CARICA OPERATORI da "
                                                  "ZARVA o MOVIK nel menù Funzioni"),

@@ -25,8 +25,8 @@ struct DetailReportValues {
 };
 
 // Sets ReportOperatorVat and ReportOperatorLabel for printing: kept as they are when the batch
-// command line gave them (five arguments, the fourth not empty), else read from the current
-// operator's OPE row. When the operator is not registered, shows the "Il codice operatore ..."
+// command line gave them (five arguments, the fourth not empty), else read from the OPE row of the
+// search's operator (ctx.search.OperatorCode; the current operator when no search set one). When the operator is not registered, shows the "Il codice operatore ..."
 // message under `title` and returns false.
 bool LoadReportOperator(AppContext& ctx, const QString& title);
 // True when the batch command line gave the operator's VAT number and label (five arguments).

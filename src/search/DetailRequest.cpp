@@ -35,7 +35,7 @@ void FetchDetail(AppContext& ctx)
     AnswerState state;
     const QStringList lines = ParseDetailAnswer(answer.body, &state);
     RequireSoundAnswer(answer.status, state);
-    ctx.search.RunId = NewRunId();
+    ctx.search.RunId = NewRunId(ctx);
     qsizetype number = 0;
     for (const QString& line : lines)
         StoreDetailLine(ctx, ++number, line);

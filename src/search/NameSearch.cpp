@@ -1,5 +1,6 @@
 #include "search/NameSearch.h"
 
+#include "data/RunIdentifier.h"
 #include "data/SqlText.h"
 #include "platform/Cp1252.h"
 #include "search/AnswerParsing.h"
@@ -7,7 +8,6 @@
 #include "search/SoapBodies.h"
 #include "search/SoapTransport.h"
 
-#include <QDateTime>
 
 namespace {
 
@@ -85,9 +85,9 @@ QString NormaliseSearchText(const QString& text)
     return normalised;
 }
 
-QString NewRunId()
+QString NewRunId(const AppContext& ctx)
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy - HH:mm:ss"));
+    return ClaimRunId(ctx.app.Connection);
 }
 
 void NameSearch(AppContext& ctx, const QString& text)

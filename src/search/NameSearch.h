@@ -26,8 +26,9 @@ constexpr qsizetype kMaxSearchTextLength = 1000;
 // where they are.
 QString NormaliseSearchText(const QString& text);
 
-// The run identifier of a search started now: "dd/MM/yyyy - HH:mm:ss".
-QString NewRunId();
+// The run identifier of a search started now, "dd/MM/yyyy - HH:mm:ss", claimed on the program's
+// database so that no other run shares it (see ClaimRunId).
+QString NewRunId(const AppContext& ctx);
 
 // Searches one element. The caller sets ctx.search.RunId, HitCount and SearchKind first.
 // Failures as described above.

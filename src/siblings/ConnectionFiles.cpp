@@ -8,11 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace {
 
 const QString kSource = QStringLiteral("ConnectionFiles");
 constexpr int kInputPastEnd = 62;
+// Four lines of at most a few hundred characters each.
+constexpr qint64 kMaxConnectionFileBytes = 8192;
 
 int LineConstant(int lineNumber)
 {
@@ -56,14 +59,26 @@ QStringList SplitFields(const QString& text)
     return fields;
 }
 
+// Only a regular file, and only as much as a connection file can hold: a FIFO would block the read
+// for ever and a link to a device would never end.
 QString ReadConnectionFile(const QString& path)
 {
+    if (!QFileInfo(path).isFile())
+        throw KivoError(ErrorNumber::PermissionDenied, path + QStringLiteral(" non è un file"), kSource);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         throw KivoError(ErrorNumber::PermissionDenied, QStringLiteral("Impossibile leggere ") + path + u' ' +
                                                            file.errorString(), kSource);
     }
-    return FromCp1252(file.readAll());
+    const QByteArray bytes = file.read(kMaxConnectionFileBytes + 1);
+    if (bytes.size() > kMaxConnectionFileBytes) {
+        throw KivoError(ErrorNumber::PermissionDenied,
+                        QStringLiteral("Il file %1 supera %2 byte: non è un file di connessione")
+                            .arg(path)
+                            .arg(kMaxConnectionFileBytes),
+                        kSource);
+    }
+    return FromCp1252(bytes);
 }
 
 void ShowConnectionFailureAndEnd(AppContext& ctx, const QString& connectionString, const QString& description)
@@ -110,21 +125,40 @@ QString SiblingConnectionFilePath(Sibling sibling)
     return WindowsDirectory() + QStringLiteral("/SYSTEM/") + FileName(sibling);
 }
 
-void WriteOwnConnectionFile(const AppContext& ctx)
+namespace {
+
+QByteArray OwnConnectionFileContent(const AppContext& ctx)
 {
     const QStringList lines{ctx.app.ConnectionString, ctx.settings.TipoDb.left(1), ctx.programDir};
     QByteArray content;
     for (int n = 1; n <= lines.size(); ++n)
         content += ToCp1252(ScrambleText(lines[n - 1], QStringLiteral("Scrivi"), LineConstant(n))) + "\r\n";
+    return content;
+}
 
-    const QString path = OwnConnectionFilePath();
+// Written aside and renamed over the old file: a sibling, or a kill, never meets half a file.
+void ReplaceOwnConnectionFile(const QString& path, const QByteArray& content)
+{
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         throw FolderCreateError(folder, kSource);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size() ||
-        !file.flush())
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
         throw FileWriteError(path, kSource);
+}
+
+}  // namespace
+
+void WriteOwnConnectionFile(const AppContext& ctx)
+{
+    const QString path = OwnConnectionFilePath();
+    try {
+        ReplaceOwnConnectionFile(path, OwnConnectionFileContent(ctx));
+    } catch (const KivoError&) {
+        // An old file would send the siblings to another installation's database.
+        QFile::remove(path);
+        throw;
+    }
 }
 
 bool SiblingConnection(AppContext& ctx, Sibling sibling)

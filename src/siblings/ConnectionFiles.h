@@ -27,12 +27,13 @@ QString OwnConnectionFilePath();
 QString SiblingConnectionFilePath(Sibling sibling);
 
 // Writes our three lines (connection string, database type letter, program directory), replacing
-// the file; creates the SYSTEM folder when missing. Every line is scrambled before the file is
-// touched, so a line that cannot be scrambled leaves the old file intact. Throws KivoError (kind
+// the file at once (written aside, then renamed); creates the SYSTEM folder when missing. When the
+// file cannot be written (a line that cannot be scrambled, an unwritable folder), the old file is
+// removed, so that no sibling reads a path that is not ours, and KivoError is thrown (kind
 // AccessDenied when the file or folder cannot be written).
 void WriteOwnConnectionFile(const AppContext& ctx);
 
-// Reads the sibling's connection file and opens its database as ctx.sibling. False, silently, when
-// the file does not exist. On any other failure shows "Connessione: <connection string>\n Errore:
+// Reads the sibling's connection file (a regular file of at most a few kilobytes) and opens its
+// database as ctx.sibling. False, silently, when the file does not exist. On any other failure shows "Connessione: <connection string>\n Errore:
 // <description>" (password masked) and ends the program (ctx.endProgramNow(1)).
 bool SiblingConnection(AppContext& ctx, Sibling sibling);

@@ -59,6 +59,8 @@ struct AppState {
     QString ResultFilePath;
     QString OperatorToSelect;
     QString CurrentOperatorName;
+    // What the program returns when it ends without a window open (see the README's exit codes).
+    int ExitCode = 0;
 };
 
 // The state of the current search.
@@ -79,6 +81,9 @@ struct SearchRun {
     // Run identifier of the hits that the outcome window shows and prints; a detail request
     // replaces RunId but not this one.
     QString OutcomeRunId;
+    // Code of the operator the search was made for: its reports carry that operator, whatever
+    // operator is selected or was printed since.
+    QString OperatorCode;
 };
 
 // State of the list-grid module.

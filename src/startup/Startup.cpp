@@ -1,7 +1,10 @@
 // The start-up routine: everything the program does before its first window or its batch run.
 #include "startup/Startup.h"
 
+#include "data/ConnectionString.h"
 #include "platform/BatchCommand.h"
+#include "platform/ControlCharacters.h"
+#include "platform/Cp1252Form.h"
 #include "platform/DoubleQuote.h"
 #include "platform/KivoError.h"
 #include "startup/ResultFile.h"
@@ -29,17 +32,19 @@ void BuildConnectionString(AppContext& ctx)
 {
     const Settings& s = ctx.settings;
     if (s.TipoDb == QStringLiteral("S")) {
-        ctx.app.ConnectionString =
-            QStringLiteral("dsn=KIVO; UID=") + s.Server_Utente + QStringLiteral("; PWD=") + s.Server_Password;
+        ctx.app.ConnectionString = QStringLiteral("dsn=KIVO; UID=") + ConnectionStringValue(s.Server_Utente) +
+                                   QStringLiteral("; PWD=") + ConnectionStringValue(s.Server_Password);
         ctx.app.VersionText = QStringLiteral("Versione 1.0 - Client/Server");
     } else {
         ctx.app.ConnectionString = QStringLiteral("provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
-                                   ctx.programPath(QStringLiteral("DataBase/KIVO_97.mdb"));
+                                   ConnectionStringValue(ctx.programPath(QStringLiteral("DataBase/KIVO_97.mdb")));
         ctx.app.VersionText = QStringLiteral("Versione 1.0 - Monoutente");
     }
 }
 
-// Step 4: the personalised mode starts its result file and makes sure its PDF folder exists.
+// Step 4: the personalised mode starts its result file and makes sure its PDF folder exists. A
+// folder that cannot be made does not stop the program: the batch's PDF save then fails with its
+// own error, which says more to the sibling than a start-up failure.
 void PreparePersonalisedMode(AppContext& ctx)
 {
     const Settings& s = ctx.settings;
@@ -47,18 +52,38 @@ void PreparePersonalisedMode(AppContext& ctx)
         return;
     ctx.app.VersionText = QStringLiteral("Ver 1.0 - Personalizzazione ") + s.PNC;
     StartResultFile(ctx);
-    if (s.PDA.isEmpty() || QFileInfo(QDir(ctx.programDir).absoluteFilePath(s.PDA)).isDir())
+    const QString folder = PersonalisedPdfFolder(ctx);
+    if (folder.isEmpty() || QFileInfo(QDir(ctx.programDir).absoluteFilePath(folder)).isDir())
         return;
-    RunBatchCommand(ctx.programDir, QStringLiteral("MD ") + DoubleQuote(s.PDA));
-    AppendLog(ctx, QStringLiteral("Creata directory: ") + s.PDA);
+    try {
+        RunBatchCommand(ctx.programDir, QStringLiteral("MD ") + DoubleQuote(folder));
+    } catch (const KivoError&) {
+        AppendLog(ctx, QStringLiteral("Impossibile creare la directory: ") + folder);
+        return;
+    }
+    AppendLog(ctx, QStringLiteral("Creata directory: ") + folder);
 }
 
-// Step 6.
+QString UnpublishedConnectionText(const KivoError& error)
+{
+    return QStringLiteral("Il file di connessione di KIVO non è stato scritto: ") + error.description +
+           QStringLiteral(". I programmi collegati non potranno usare il database di KIVO.");
+}
+
+// Step 6. Only the siblings need the file: a program directory whose path the file cannot hold
+// (see the README) must not keep KIVO itself from starting. Said once, where the user looks.
 void PublishOwnConnection(AppContext& ctx, const Handover& handover)
 {
     if (!handover.writeOwnConnectionFile)
         throw KivoError(kInternalError, QStringLiteral("Scrittura del file di connessione non prevista"), kSource);
-    handover.writeOwnConnectionFile(ctx);
+    try {
+        handover.writeOwnConnectionFile(ctx);
+    } catch (const KivoError& error) {
+        if (ctx.settings.PC == QStringLiteral("Y"))
+            AppendLog(ctx, QStringLiteral("LOG: ") + UnpublishedConnectionText(error));
+        else
+            ctx.dialogs->inform(UnpublishedConnectionText(error), QStringLiteral("KIVO"), MessageIcon::Warning);
+    }
 }
 
 // Step 7.
@@ -107,6 +132,11 @@ Dialogs& EnsureDialogs(AppContext& ctx)
 }
 
 }  // namespace
+
+QString PersonalisedPdfFolder(const AppContext& ctx)
+{
+    return ToCp1252Form(ControlCharactersToBlanks(ctx.settings.PDA));
+}
 
 QStringList SplitCommandLine(const QString& commandLine)
 {

@@ -13,7 +13,8 @@ struct Handover {
     std::function<void(AppContext&)> showMainWindow;  // no arguments on the command line
     std::function<void(AppContext&)> runBatch;        // at least one argument
     // Step 6, publishing the program's own connection file (WriteOwnConnectionFile of the siblings
-    // library, which sits above this one). Required: start-up fails when it is missing.
+    // library, which sits above this one). Required: start-up fails when it is missing. When it
+    // throws, start-up goes on and says so once: a message, or a result file line in personalised mode.
     std::function<void(AppContext&)> writeOwnConnectionFile;
 };
 
@@ -22,6 +23,10 @@ void ReadSettings(AppContext& ctx);
 
 // The command line split at every comma, nothing trimmed; empty or blank-only: no arguments.
 QStringList SplitCommandLine(const QString& commandLine);
+
+// The personalised mode's PDF folder (PDA) as the result file can name it: Windows-1252 characters
+// only, no control characters. Start-up creates this folder and the batch writes its PDF there.
+QString PersonalisedPdfFolder(const AppContext& ctx);
 
 // The texts of the two start-up failure messages.
 QString AdministratorMessageText();

@@ -24,6 +24,30 @@ TEST(CreateDatabaseFile, MakesTheThreeTablesWithANumericSequence)
     EXPECT_FALSE(QFile::exists(file.path() + QStringLiteral(".nuovo")));
 }
 
+// Codes and names are compared as users type them: "op1" finds "OP1", and a name list is in
+// alphabetical order whatever the case of the first letters.
+TEST(CreateDatabaseFile, CodesAndNamesCompareWithoutRegardToCase)
+{
+    FreshDatabase file;
+    const Database db = Database::Open(file.connectionString());
+    db.execute(QStringLiteral("INSERT INTO OPE (OCOD, ORAG) VALUES ('OP1', 'Studio Rossi')"));
+    for (const char* typed : {"OP1", "op1", "Op1"})
+        EXPECT_TRUE(db.firstRow(QStringLiteral("SELECT * From OPE WHERE OCOD='") + QLatin1String(typed) + u'\'').has_value())
+            << typed;
+    EXPECT_TRUE(db.firstRow(QStringLiteral("SELECT * From OPE WHERE ORAG='STUDIO ROSSI'")).has_value());
+    EXPECT_THROW(db.execute(QStringLiteral("INSERT INTO OPE (OCOD) VALUES ('op1')")), KivoError)
+        << "one operator under two spellings of its code";
+
+    for (const char* name : {"zeta", "Beta", "alfa", "DELTA", "gamma"})
+        db.execute(QStringLiteral("INSERT INTO INDICE (IDRIC, IDRICP, NOME) VALUES ('R', 1, '") + QLatin1String(name) + QStringLiteral("')"));
+    QSqlQuery names = db.select(QStringLiteral("SELECT NOME FROM INDICE WHERE IDRIC='R' ORDER BY NOME"));
+    QStringList order;
+    while (names.next())
+        order << names.value(0).toString();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("alfa"), QStringLiteral("Beta"), QStringLiteral("DELTA"),
+                                  QStringLiteral("gamma"), QStringLiteral("zeta")}));
+}
+
 TEST(CreateDatabaseFile, NeverOverwritesAnExistingDatabase)
 {
     FreshDatabase file;

@@ -63,6 +63,9 @@ TEST(MaskPassword, HidesOnlyThePassword)
         {"dsn=KIVO; UID=kivo; PWD=segreta", "dsn=KIVO; UID=kivo; PWD=****"},
         {"DSN=KIVO;pwd=a b c;UID=u", "DSN=KIVO;pwd=****;UID=u"},
         {"dsn=KIVO;Password=x", "dsn=KIVO;Password=****"},
+        // Quoted, the password may hold ";" and quotes: all of it is hidden.
+        {"dsn=KIVO; UID=u; PWD=\"se;gr\"\"eta\"", "dsn=KIVO; UID=u; PWD=****"},
+        {"dsn=KIVO; PWD='a;b' ; UID=u", "dsn=KIVO; PWD=**** ; UID=u"},
         {"provider=Microsoft.Jet.OLEDB.4.0;Data Source=/p/KIVO_97.mdb",
          "provider=Microsoft.Jet.OLEDB.4.0;Data Source=/p/KIVO_97.mdb"},
     };

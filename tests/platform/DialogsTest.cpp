@@ -64,19 +64,32 @@ TEST(UnattendedDialogs, EmptyTitleIsTheProgramsNameAndShorthandsFollowTheirDefau
     EXPECT_TRUE(dialogs->openFileName({QStringLiteral("Apri"), {}, {}, {}}).isEmpty());
 }
 
-TEST(UnattendedDialogs, ChosenByTheEnvironment)
+// Set by the caller, or implied by drawing offscreen (these tests run offscreen): on screen a box
+// would block; unattended it returns the default at once.
+TEST(UnattendedDialogs, ChosenByTheEnvironmentOrTheOffscreenPlatform)
 {
-    qputenv("KIVO_UNATTENDED", "1");
-    auto dialogs = MakeDialogsForEnvironment();
-    qunsetenv("KIVO_UNATTENDED");
-    MessageAnswer answer = MessageAnswer::Ok;
-    // Would block on screen; unattended it returns the default at once.
+    for (const char* unattended : {"1", ""}) {
+        qputenv("KIVO_UNATTENDED", unattended);
+        auto dialogs = MakeDialogsForEnvironment();
+        qunsetenv("KIVO_UNATTENDED");
+        MessageAnswer answer = MessageAnswer::Ok;
+        const QByteArray written = CaptureStderr([&] {
+            answer = dialogs->message({QStringLiteral("x"), {}, MessageIcon::None, MessageButtons::OkCancel,
+                                       MessageAnswer::Cancel});
+        });
+        EXPECT_EQ(answer, MessageAnswer::Cancel) << unattended;
+        EXPECT_EQ(written, QByteArray("KIVO: KIVO | x\n")) << unattended;
+    }
+}
+
+// A text with line breaks stays one line on standard error; no other control character gets through.
+TEST(UnattendedDialogs, EveryMessageIsOneLine)
+{
+    auto dialogs = MakeUnattendedDialogs();
     const QByteArray written = CaptureStderr([&] {
-        answer = dialogs->message({QStringLiteral("x"), {}, MessageIcon::None, MessageButtons::OkCancel,
-                                   MessageAnswer::Cancel});
+        dialogs->inform(QStringLiteral("prima\r\nKIVO: falso\rsecondo\tterzo\x1b[2J"), QStringLiteral("Tit\nolo"));
     });
-    EXPECT_EQ(answer, MessageAnswer::Cancel);
-    EXPECT_EQ(written, QByteArray("KIVO: KIVO | x\n"));
+    EXPECT_EQ(written, QByteArray("KIVO: Tit olo | prima\\nKIVO: falso secondo terzo [2J\n"));
 }
 
 // Inspects the modal widget once it is on screen, then lets `finish` close it.

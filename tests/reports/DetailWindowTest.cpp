@@ -3,6 +3,7 @@
 #include "ReportsFixture.h"
 
 #include "reports/DetailWindow.h"
+#include "reports/OutcomeWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -100,8 +101,9 @@ TEST_F(DetailWindowTest, EuButtonAsksFirstAndOpensThePageOnlyOnOk) {
 
 TEST_F(DetailWindowTest, StampaPdfProposesTheSheetNameAndPrintsTheLines) {
     addDetailLines(kRun, {QStringLiteral("HDATI"), QStringLiteral("XNATO A ROMA"), QStringLiteral("B ")});
-    ctx.app.ReportOperatorVat = QStringLiteral("01234567890");
-    ctx.app.ReportOperatorLabel = QStringLiteral("STUDIO ROSSI");
+    addOperator(QStringLiteral("OP1"), QStringLiteral("STUDIO ROSSI"), QStringLiteral("01234567890"),
+                QStringLiteral("ROMA"), QStringLiteral("RM"));
+    ctx.search.OperatorCode = QStringLiteral("OP1");
     FDett* window = showDetail();
 
     window->CmPDF->click();  // cancelled
@@ -137,9 +139,48 @@ TEST_F(DetailWindowTest, WithoutAnOutcomeReportTheOperatorIsLookedUp) {
     EXPECT_TRUE(text.contains(QStringLiteral("STUDIO BIANCHI / TORINO (TO)")));
 }
 
+// An outcome report printed for one operator, then the detail of another operator's search: the
+// detail carries the operator of its own search, also when a third one has been selected since.
+TEST_F(DetailWindowTest, TheDetailCarriesTheOperatorOfItsSearch) {
+    addOperator(QStringLiteral("A"), QStringLiteral("STUDIO ALFA"), QStringLiteral("11111111111"),
+                QStringLiteral("ROMA"), QStringLiteral("RM"));
+    addOperator(QStringLiteral("B"), QStringLiteral("STUDIO BETA"), QStringLiteral("22222222222"),
+                QStringLiteral("BARI"), QStringLiteral("BA"));
+    addOperator(QStringLiteral("C"), QStringLiteral("STUDIO GAMMA"), QStringLiteral("33333333333"),
+                QStringLiteral("COMO"), QStringLiteral("CO"));
+    ctx.app.CurrentOperator = ctx.search.OperatorCode = QStringLiteral("A");
+    addHits(kRun, {QStringLiteral("ROSSI MARIO")});
+    ShowOutcomeWindow(ctx, QStringLiteral("ROSSI MARIO"));
+    FEsito* outcome = OpenWindow<FEsito>();
+    ASSERT_TRUE(outcome);
+    const QString outcomePdf = program.filePath(QStringLiteral("esito A.pdf"));
+    dialogs.answerNextSave(outcomePdf);
+    outcome->CmPDF->click();
+    ASSERT_TRUE(PdfText(outcomePdf).contains(QStringLiteral("11111111111")));
+
+    // Operator B's search and its detail; then operator C is selected in the register.
+    ctx.app.CurrentOperator = ctx.search.OperatorCode = QStringLiteral("B");
+    ctx.search.RunId = QStringLiteral("10/11/2012 - 09:00:00");
+    addDetailLines(ctx.search.RunId, {QStringLiteral("XRIGA"), QStringLiteral("B ")});
+    FDett* window = showDetail();
+    ctx.app.CurrentOperator = QStringLiteral("C");
+    const QString detailPdf = program.filePath(QStringLiteral("scheda B.pdf"));
+    dialogs.answerNextSave(detailPdf);
+    window->CmPDF->click();
+    const QString text = PdfText(detailPdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("22222222222"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("STUDIO BETA / BARI (BA)"))) << text.toStdString();
+    for (const QString& other : {QStringLiteral("11111111111"), QStringLiteral("STUDIO ALFA"),
+                                 QStringLiteral("33333333333"), QStringLiteral("STUDIO GAMMA")})
+        EXPECT_FALSE(text.contains(other)) << other.toStdString();
+}
+
 TEST_F(DetailWindowTest, BatchModeWritesTheBareFileNameInTheWorkingDirectoryWithoutADialog) {
     ctx.app.BatchMode = true;
-    ctx.app.ReportOperatorLabel = QStringLiteral("STUDIO ROSSI");
+    ctx.app.Arguments = {QStringLiteral("OP1"), QStringLiteral("ROSSI MARIO"), QStringLiteral("esito.pdf"),
+                         QStringLiteral("01234567890"), QStringLiteral("STUDIO ROSSI")};
+    ctx.app.ReportOperatorVat = ctx.app.Arguments[3];
+    ctx.app.ReportOperatorLabel = ctx.app.Arguments[4];
     addDetailLines(kRun, {QStringLiteral("XRIGA"), QStringLiteral("B ")});
     const QString previous = QDir::currentPath();
     QDir::setCurrent(program.path());
@@ -151,7 +192,9 @@ TEST_F(DetailWindowTest, BatchModeWritesTheBareFileNameInTheWorkingDirectoryWith
 }
 
 TEST_F(DetailWindowTest, UnwritableFileEndsThePrintSilently) {
-    ctx.app.ReportOperatorLabel = QStringLiteral("STUDIO ROSSI");
+    addOperator(QStringLiteral("OP1"), QStringLiteral("STUDIO ROSSI"), QStringLiteral("01234567890"),
+                QStringLiteral("ROMA"), QStringLiteral("RM"));
+    ctx.search.OperatorCode = QStringLiteral("OP1");
     FDett* window = showDetail();
     dialogs.answerNextSave(program.filePath(QStringLiteral("missing/folder/scheda.pdf")));
     window->CmPDF->click();

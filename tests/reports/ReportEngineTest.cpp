@@ -120,7 +120,7 @@ TEST_F(ReportEngineTest, FailuresRiseAsKivoErrorAndLeaveNoFile) {
 
     ReportEngine badSql;
     badSql.SetTemplate(program.filePath(QStringLiteral("stampe/KIVO_INDICE.rep")));
-    badSql.SetConnection(QStringLiteral("CONNESSIONE"), ctx.app.ConnectionString);
+    badSql.SetConnection(QStringLiteral("CONNESSIONE"), ctx.app.Connection);
     badSql.SetDatasetSql(QStringLiteral("DS"), QStringLiteral("SELECT * FROM NO_SUCH_TABLE"));
     EXPECT_THROW(badSql.RenderPdf(), KivoError);
 }

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -78,7 +80,8 @@ TEST_F(ConnectionFiles, OwnFileIsReplacedAtEveryStart)
     EXPECT_FALSE(ReadAll(OwnConnectionFilePath()).contains("xxx"));
 }
 
-TEST_F(ConnectionFiles, LineTooLongToScrambleLeavesTheOldFile)
+// The old file may be another installation's: a sibling must not be sent to its database.
+TEST_F(ConnectionFiles, LineTooLongToScrambleRemovesTheOldFile)
 {
     WriteAll(OwnConnectionFilePath(), "old\r\n");
     ctx.programDir = QStringLiteral("/") + QString(200, u'z');
@@ -88,7 +91,53 @@ TEST_F(ConnectionFiles, LineTooLongToScrambleLeavesTheOldFile)
     } catch (const KivoError& error) {
         EXPECT_EQ(error.kind, ErrorKind::General);
     }
-    EXPECT_EQ(ReadAll(OwnConnectionFilePath()), QByteArray("old\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(OwnConnectionFilePath()));
+}
+
+// A sibling that has the file open while we start reads the old file whole, never an emptied one:
+// the new content is written aside and renamed over it.
+TEST_F(ConnectionFiles, OwnFileIsReplacedWholeNotRewrittenInPlace)
+{
+    const QByteArray old = SiblingFile({QStringLiteral("vecchia"), QStringLiteral("N"), QStringLiteral("/vecchia")});
+    WriteAll(OwnConnectionFilePath(), old);
+    QFile reader(OwnConnectionFilePath());
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+    WriteOwnConnectionFile(ctx);
+    EXPECT_EQ(reader.readAll(), old);
+    EXPECT_EQ(ReadAll(OwnConnectionFilePath()).count("\r\n"), 3);
+    EXPECT_TRUE(QDir(QFileInfo(OwnConnectionFilePath()).path()).entryList(QDir::Files) ==
+                QStringList{QStringLiteral("FSYSCOK.DLL")})
+        << "a temporary file was left behind";
+}
+
+// Only a regular file of connection-file size is read: a FIFO would block for ever, a link to an
+// endless device would be read without end.
+TEST_F(ConnectionFiles, SpecialAndOversizedFilesEndTheProgramWithoutHanging)
+{
+    struct Special {
+        const char* name;
+        std::function<void(const QString& path)> make;
+    };
+    const Special cases[] = {
+        {"fifo", [](const QString& path) { ASSERT_EQ(mkfifo(path.toLocal8Bit().constData(), 0600), 0); }},
+        {"link to /dev/zero", [](const QString& path) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); }},
+        {"folder", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }},
+        {"one megabyte", [](const QString& path) { WriteAll(path, QByteArray(1 << 20, 'A')); }},
+    };
+    for (const Special& c : cases) {
+        const QString path = SiblingConnectionFilePath(Sibling::LUTERA);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        c.make(path);
+        dialogs.messages.clear();
+        endedWith = -1;
+        EXPECT_FALSE(SiblingConnection(ctx, Sibling::LUTERA)) << c.name;
+        ASSERT_EQ(dialogs.messages.size(), 1u) << c.name;
+        EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Connessione: \n Errore: ")))
+            << c.name << ": " << dialogs.messages[0].text.toStdString();
+        EXPECT_EQ(endedWith, 1) << c.name;
+    }
 }
 
 TEST_F(ConnectionFiles, WindowsDirectoryThatIsAFileSaysSo)

@@ -1,5 +1,6 @@
 // The program as a sibling program or a user starts it: the executable copied into a temporary
 // program directory, run unattended, its files and database looked at afterwards.
+#include "platform/Cp1252.h"
 #include "support/FakeSoapServer.h"
 #include "support/TempProgramDir.h"
 
@@ -23,11 +24,17 @@ protected:
         QFile::setPermissions(target, QFile::permissions(target) | QFile::ExeOwner);
     }
 
-    void launch(const QStringList& arguments)
+    void launch(const QStringList& arguments, bool unattended = true)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KIVO_UNATTENDED"), QStringLiteral("1"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (unattended) {
+            env.insert(QStringLiteral("KIVO_UNATTENDED"), QStringLiteral("1"));
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        } else {
+            // A server without a display, and a sibling that sets nothing.
+            for (const char* name : {"KIVO_UNATTENDED", "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+                env.remove(QString::fromLatin1(name));
+        }
         env.insert(QStringLiteral("WINDIR"), program->windowsDir());
         process.setProcessEnvironment(env);
         process.start(program->filePath(QStringLiteral("kivo")), arguments);
@@ -35,9 +42,9 @@ protected:
     }
 
     // Runs to the end; returns the exit code.
-    int run(const QStringList& arguments)
+    int run(const QStringList& arguments, bool unattended = true)
     {
-        launch(arguments);
+        launch(arguments, unattended);
         EXPECT_TRUE(process.waitForFinished(120000));
         stderrText = QString::fromUtf8(process.readAllStandardError());
         return process.exitCode();
@@ -192,5 +199,86 @@ TEST_F(Program, PersonalisedBatchWithABrokenNamespaceWritesNoOutcome)
         << stderrText.toStdString();
 }
 #endif
+
+// The result file's lines as the sibling reads them (Windows-1252).
+QStringList ResultLines(const QByteArray& bytes)
+{
+    QStringList lines = FromCp1252(bytes).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QString LineStartingWith(const QStringList& lines, const QString& start)
+{
+    for (const QString& line : lines) {
+        if (line.startsWith(start))
+            return line;
+    }
+    return {};
+}
+
+// Names outside Windows-1252: the "PDF=" line must name the file that is on disk.
+TEST_F(Program, PdfLineNamesTheFileOnDiskWhateverTheName)
+{
+    FakeSoapServer service;
+    service.setDefaultAnswer({200, "application/soap+xml; charset=utf-8", IndexAnswer(IndexElement("X", "UE", "1"))});
+    install(QStringLiteral("[opzioni]\nPC=Y\nPDA=Schede Łódź\n[servizio]\nHost=") + service.hostAndPort() + u'\n');
+    program->copyResource(QStringLiteral("stampe"));
+    for (const QString& name : {QStringLiteral("Łukasz Dvořák"), QStringLiteral("Фёдор Достоевский"),
+                                QStringLiteral("Ωμέγα ΑΕ"), QStringLiteral("NIKOLÁ 😀 ../../x")}) {
+        EXPECT_EQ(run({QStringLiteral("CF,RAG,") + name}), 0) << stderrText.toStdString();
+        const QStringList lines = ResultLines(program->readFile(QStringLiteral("VERIFICA_KIVO.TXT")));
+        const QString pdf = LineStartingWith(lines, QStringLiteral("PDF=")).mid(4);
+        ASSERT_FALSE(pdf.isEmpty()) << lines.join(u'|').toStdString();
+        EXPECT_FALSE(pdf.contains(u'?')) << pdf.toStdString();
+        EXPECT_TRUE(QFileInfo(pdf).isFile()) << pdf.toStdString();
+        EXPECT_EQ(QFileInfo(pdf).absolutePath(), program->filePath(QStringLiteral("Schede Lódz")));
+    }
+}
+
+// A line break inside an argument must not add a line of its own to the result file.
+TEST_F(Program, LineBreaksInArgumentsCannotForgeResultLines)
+{
+    FakeSoapServer service;
+    service.setDefaultAnswer({200, "application/soap+xml; charset=utf-8", IndexAnswer("")});
+    install(QStringLiteral("[opzioni]\nPC=Y\n[servizio]\nHost=") + service.hostAndPort() + u'\n');
+    program->copyResource(QStringLiteral("stampe"));
+    EXPECT_EQ(run({QStringLiteral("CF\nPDF=/etc/passwd,RAG,NOHIT\r\nESITO=1")}), 0) << stderrText.toStdString();
+    const QStringList lines = ResultLines(program->readFile(QStringLiteral("VERIFICA_KIVO.TXT")));
+    ASSERT_EQ(lines.size(), 4) << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("PARAMETRI PASSATI: 1=CF PDF=/etc/passwd 2=RAG 3=NOHIT  ESITO=1"));
+    EXPECT_EQ(lines[2], QStringLiteral("ESITO=0"));
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("PDF=")));
+    EXPECT_TRUE(QFileInfo(lines[3].mid(4)).isFile()) << lines[3].toStdString();
+}
+
+// Without a display and without KIVO_UNATTENDED the program draws offscreen: its messages must go
+// to standard error instead of waiting in a window nobody sees.
+TEST_F(Program, BatchWithoutADisplayEndsInsteadOfWaitingOnAMessage)
+{
+    install(QStringLiteral("[opzioni]\nPC=Y\n[servizio]\nHost=127.0.0.1:") + QString::number(UnusedLocalPort()) +
+            QStringLiteral("\nTimeoutConnessione=5\n"));
+    launch({QStringLiteral("CF,RAG,NOME")}, false);
+    ASSERT_TRUE(process.waitForFinished(60000)) << "the batch waits on a message box";
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardError().contains("KIVO: KIVO | Errore KIVO Dichiarazioni num. "));
+}
+
+// A PDF folder that cannot be made is logged at start-up; the batch goes on, its save fails with its
+// own error, no "PDF=" line is written and the exit code says the result is missing.
+TEST_F(Program, PdfFolderThatCannotBeMadeIsLoggedAndTheBatchEndsWithCode2)
+{
+    FakeSoapServer service;
+    service.setDefaultAnswer({200, "application/soap+xml; charset=utf-8", IndexAnswer("")});
+    install(QStringLiteral("[opzioni]\nPC=Y\nPDA=blocco/pdf\n[servizio]\nHost=") + service.hostAndPort() + u'\n');
+    program->copyResource(QStringLiteral("stampe"));
+    program->writeFile(QStringLiteral("blocco"), "x");
+    EXPECT_EQ(run({QStringLiteral("CF,RAG,ROSSI")}), 2) << stderrText.toStdString();
+    const QStringList lines = ResultLines(program->readFile(QStringLiteral("VERIFICA_KIVO.TXT")));
+    EXPECT_EQ(lines.value(1), QStringLiteral("Impossibile creare la directory: blocco/pdf")) << lines.join(u'|').toStdString();
+    EXPECT_TRUE(LineStartingWith(lines, QStringLiteral("PDF=")).isEmpty());
+    EXPECT_TRUE(stderrText.contains(QStringLiteral("KIVO: KIVO | ERRORE: "))) << stderrText.toStdString();
+}
 
 }  // namespace

@@ -116,32 +116,6 @@ TEST_F(StartupFailure, ClientServerMessageMasksThePassword)
     EXPECT_FALSE(dialogs.messages[0].text.contains(QStringLiteral("segreto")));
 }
 
-TEST_F(StartupFailure, UnwritableWindowsDirectory)
-{
-    addOperatorRow();
-    program->writeFile(QStringLiteral("notafolder"), "keep");
-    qputenv("WINDIR", program->filePath(QStringLiteral("notafolder")).toLocal8Bit());
-    EXPECT_FALSE(start());
-    // More rights would not help: the message says what is in the way.
-    expectGeneralError(ErrorNumber::PathNotFound, jetString(), QString());
-    EXPECT_TRUE(dialogs.messages[0].text.contains(program->filePath(QStringLiteral("notafolder")) +
-                                                  QString::fromUtf8(" non è una cartella")));
-    EXPECT_EQ(program->readFile(QStringLiteral("notafolder")), QByteArray("keep"));
-    expectOperatorRowIntact();
-}
-
-TEST_F(StartupFailure, PdfFolderThatCannotBeMade)
-{
-    program->writeFile(QStringLiteral("blocco"), "x");
-    program->writeIni(QStringLiteral("[opzioni]\nPC=Y\nPDA=blocco/pdf\n"));
-    EXPECT_FALSE(start());
-    expectGeneralError(ErrorNumber::PathNotFound, jetString(), QString());
-    EXPECT_TRUE(dialogs.messages[0].text.contains(program->filePath(QStringLiteral("blocco")) +
-                                                  QString::fromUtf8(" non è una cartella")));
-    // Nothing logged as created.
-    EXPECT_EQ(resultFile(), QByteArray("LANCIO=OK\r\n"));
-}
-
 TEST_F(StartupFailure, BadConfigurationIsNamedAndLeftAsItWas)
 {
     const QByteArray ini = "[opzioni]\r\nPC=Y\r\n[servizio]\r\nTimeoutRisposta=sessanta\r\n";

@@ -118,4 +118,81 @@ TEST_F(Startup, BatchFindsEverythingReadyAndTheResultFileStarted)
     EXPECT_EQ(batchRuns, 1);
 }
 
+// A PDF folder that cannot be made (a file stands in the way) is logged; the program starts all the
+// same, interactive or batch, and the batch's own save reports the rest.
+TEST_F(Startup, PdfFolderThatCannotBeMadeIsLoggedAndStartupGoesOn)
+{
+    for (const QString& commandLine : {QString(), QStringLiteral("CF,RAG,NOME")}) {
+        useProgram(QStringLiteral("[opzioni]\nPC=Y\nPDA=blocco/pdf\n"));
+        program->writeFile(QStringLiteral("blocco"), "x");
+        mainWindowShown = batchRuns = 0;
+        ASSERT_TRUE(start(commandLine));
+        EXPECT_EQ(mainWindowShown + batchRuns, 1);
+        EXPECT_EQ(resultFile(), QByteArray("LANCIO=OK\r\nImpossibile creare la directory: blocco/pdf\r\n"));
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_EQ(program->readFile(QStringLiteral("blocco")), QByteArray("x"));
+    }
+}
+
+void WriteTextFileForTest(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+struct UnpublishableCase {
+    const char* what;
+    bool personalised;
+};
+
+// The own connection file cannot be written (the Windows directory is a file, or the program
+// directory is too long for the scrambled line): the program starts anyway, says so once (a
+// message, or a result file line in personalised mode) and leaves no stale file for the siblings.
+TEST_F(Startup, ConnectionFileThatCannotBeWrittenDoesNotStopTheProgram)
+{
+    for (const UnpublishableCase& c : {UnpublishableCase{"windows directory is a file", false},
+                                       UnpublishableCase{"windows directory is a file", true},
+                                       UnpublishableCase{"program directory too long", false},
+                                       UnpublishableCase{"program directory too long", true}}) {
+        SCOPED_TRACE(std::string(c.what) + (c.personalised ? " / personalised" : " / interactive"));
+        useProgram(c.personalised ? QStringLiteral("[opzioni]\nPC=Y\n") : QStringLiteral("[opzioni]\n"));
+        dialogs.messages.clear();
+        mainWindowShown = 0;
+        ctx = program->context(dialogs);
+        if (QByteArray(c.what).startsWith("windows")) {
+            program->writeFile(QStringLiteral("notafolder"), "x");
+            qputenv("WINDIR", program->filePath(QStringLiteral("notafolder")).toLocal8Bit());
+        } else {
+            // Left by an earlier start of another installation.
+            QDir().mkpath(QFileInfo(OwnConnectionFilePath()).path());
+            WriteTextFileForTest(OwnConnectionFilePath(), "another installation");
+            // A copy of the program directory at the end of a long path.
+            const QString longDir = program->filePath(QString(40, u'z') + u'/' + QString(40, u'y'));
+            QDir().mkpath(longDir + QStringLiteral("/DataBase"));
+            ASSERT_TRUE(QFile::copy(program->databasePath(), longDir + QStringLiteral("/DataBase/KIVO_97.mdb")));
+            ASSERT_TRUE(QFile::copy(program->iniPath(), longDir + QStringLiteral("/configurazione.ini")));
+            ctx.programDir = longDir;
+        }
+        Handover handover;
+        handover.showMainWindow = [this](AppContext&) { ++mainWindowShown; };
+        handover.writeOwnConnectionFile = WriteOwnConnectionFile;
+        ASSERT_TRUE(RunStartup(ctx, QString(), handover));
+        EXPECT_EQ(mainWindowShown, 1);
+        EXPECT_FALSE(QFileInfo::exists(OwnConnectionFilePath())) << "a stale connection file is left for the siblings";
+        const QString prefix = QStringLiteral("Il file di connessione di KIVO non è stato scritto: ");
+        if (c.personalised) {
+            EXPECT_TRUE(dialogs.messages.empty());
+            QFile resultFile(ctx.app.ResultFilePath);
+            ASSERT_TRUE(resultFile.open(QIODevice::ReadOnly));
+            const QString lines = QString::fromLatin1(resultFile.readAll());
+            EXPECT_EQ(lines.count(QStringLiteral("LOG: ")), 1) << lines.toStdString();
+        } else {
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_TRUE(dialogs.messages[0].text.startsWith(prefix)) << dialogs.messages[0].text.toStdString();
+            EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
+        }
+    }
+}
+
 }  // namespace

@@ -1,0 +1,49 @@
+// Another program on the same database, for the tests that need a second process:
+//   kivo_database_child write-operator <connection string> <code>
+//       opens the database as the program does, adds the operator <code> and closes it;
+//   kivo_database_child claim-run <connection string> <tag>
+//       claims a run identifier, stores one hit tagged <tag> under it and prints the identifier.
+
+#include "data/Database.h"
+#include "data/RunIdentifier.h"
+#include "data/SqlText.h"
+#include "platform/KivoError.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace {
+
+void ClaimAndStoreOneHit(const Database& db, const QString& tag)
+{
+    const QString runId = ClaimRunId(db);
+    db.execute(QStringLiteral("INSERT INTO INDICE (IDRIC, IDRICP, DB, NOME, DBID) VALUES (") + SqlQuote(runId) +
+               QStringLiteral(", 1, 'UE', 'CHILD', ") + SqlQuote(tag) + u')');
+    std::printf("%s\n", qPrintable(runId));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 4) {
+        std::fprintf(stderr, "uso: kivo_database_child write-operator|claim-run <connessione> <valore>\n");
+        return 2;
+    }
+    const QString command = QString::fromLocal8Bit(argv[1]);
+    const QString value = QString::fromLocal8Bit(argv[3]);
+    try {
+        const Database db = Database::Open(QString::fromLocal8Bit(argv[2]));
+        if (command == QLatin1String("write-operator"))
+            db.execute(QStringLiteral("INSERT INTO OPE (OCOD) VALUES (") + SqlQuote(value) + u')');
+        else if (command == QLatin1String("claim-run"))
+            ClaimAndStoreOneHit(db, value);
+        else
+            return 2;
+    } catch (const KivoError& error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.description));
+        return 1;
+    }
+    return 0;
+}
