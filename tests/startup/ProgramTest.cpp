@@ -222,7 +222,7 @@ QString LineStartingWith(const QStringList& lines, const QString& start)
 TEST_F(Program, PdfLineNamesTheFileOnDiskWhateverTheName)
 {
     FakeSoapServer service;
-    service.setDefaultAnswer({200, "application/soap+xml; charset=utf-8", IndexAnswer(IndexElement("X", "UE", "1"))});
+    service.setDefaultAnswer({200, "application/soap+xml; charset=utf-8", IndexAnswer(IndexElement("X", "UE", "1") + ListDateElements())});
     install(QStringLiteral("[opzioni]\nPC=Y\nPDA=Schede Łódź\n[servizio]\nHost=") + service.hostAndPort() + u'\n');
     program->copyResource(QStringLiteral("stampe"));
     for (const QString& name : {QStringLiteral("Łukasz Dvořák"), QStringLiteral("Фёдор Достоевский"),
@@ -241,7 +241,7 @@ TEST_F(Program, PdfLineNamesTheFileOnDiskWhateverTheName)
 TEST_F(Program, LineBreaksInArgumentsCannotForgeResultLines)
 {
     FakeSoapServer service;
-    service.setDefaultAnswer({200, "application/soap+xml; charset=utf-8", IndexAnswer("")});
+    service.setDefaultAnswer({200, "application/soap+xml; charset=utf-8", IndexAnswer(ListDateElements())});
     install(QStringLiteral("[opzioni]\nPC=Y\n[servizio]\nHost=") + service.hostAndPort() + u'\n');
     program->copyResource(QStringLiteral("stampe"));
     EXPECT_EQ(run({QStringLiteral("CF\nPDF=/etc/passwd,RAG,NOHIT\r\nESITO=1")}), 0) << stderrText.toStdString();
@@ -270,7 +270,7 @@ TEST_F(Program, BatchWithoutADisplayEndsInsteadOfWaitingOnAMessage)
 TEST_F(Program, PdfFolderThatCannotBeMadeIsLoggedAndTheBatchEndsWithCode2)
 {
     FakeSoapServer service;
-    service.setDefaultAnswer({200, "application/soap+xml; charset=utf-8", IndexAnswer("")});
+    service.setDefaultAnswer({200, "application/soap+xml; charset=utf-8", IndexAnswer(ListDateElements())});
     install(QStringLiteral("[opzioni]\nPC=Y\nPDA=blocco/pdf\n[servizio]\nHost=") + service.hostAndPort() + u'\n');
     program->copyResource(QStringLiteral("stampe"));
     program->writeFile(QStringLiteral("blocco"), "x");
