@@ -225,8 +225,9 @@ TEST_F(Program, PdfLineNamesTheFileOnDiskWhateverTheName)
     service.setDefaultAnswer({200, "application/soap+xml; charset=utf-8", IndexAnswer(IndexElement("X", "UE", "1") + ListDateElements())});
     install(QStringLiteral("[opzioni]\nPC=Y\nPDA=Schede Łódź\n[servizio]\nHost=") + service.hostAndPort() + u'\n');
     program->copyResource(QStringLiteral("stampe"));
-    for (const QString& name : {QStringLiteral("Łukasz Dvořák"), QStringLiteral("Фёдор Достоевский"),
-                                QStringLiteral("Ωμέγα ΑΕ"), QStringLiteral("NIKOLÁ 😀 ../../x")}) {
+    // Each name also holds Latin letters: a name of none is refused before the search.
+    for (const QString& name : {QStringLiteral("Łukasz Dvořák"), QStringLiteral("Фёдор Достоевский DOSTOEVSKIJ"),
+                                QStringLiteral("Ωμέγα OMEGA SA"), QStringLiteral("NIKOLÁ 😀 ../../x")}) {
         EXPECT_EQ(run({QStringLiteral("CF,RAG,") + name}), 0) << stderrText.toStdString();
         const QStringList lines = ResultLines(program->readFile(QStringLiteral("VERIFICA_KIVO.TXT")));
         const QString pdf = LineStartingWith(lines, QStringLiteral("PDF=")).mid(4);
