@@ -96,7 +96,7 @@ bool Confirmed(AppContext& ctx, const SiblingTexts& texts)
     question.title = kCopyTitle;
     question.icon = MessageIcon::Information;
     question.buttons = MessageButtons::YesNo;
-    question.defaultButton = MessageAnswer::Yes;
+    question.defaultButton = MessageAnswer::No;  // as every question: only an explicit Yes copies
     return ctx.dialogs->message(question) == MessageAnswer::Yes;
 }
 

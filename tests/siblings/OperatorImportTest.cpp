@@ -173,12 +173,14 @@ TEST(OperatorImport, QuestionAndMessagesHaveTheirTitlesIconsAndButtons)
 
     p.siblings.addMovik({});
     p.dialogs.messages.clear();
+    p.dialogs.answerNextMessage(MessageAnswer::Yes);
     p.window->menuItem(QStringLiteral("OPEMOVIK"))->trigger();
     ASSERT_EQ(p.dialogs.messages.size(), 2u);
     const MessageRequest& question = p.dialogs.messages[0];
     EXPECT_EQ(question.title, QStringLiteral("Copia Operatori"));
     EXPECT_EQ(question.icon, MessageIcon::Information);
     EXPECT_EQ(question.buttons, MessageButtons::YesNo);
+    EXPECT_EQ(question.defaultButton, MessageAnswer::No);  // an unattended run never copies on its own
     EXPECT_EQ(p.dialogs.messages[1].title, QStringLiteral("Copia Operatori"));
     // The sibling read last stays the current one.
     EXPECT_EQ(p.ctx.sibling.connectionString, p.siblings.connectionString(Sibling::MOVIK));
@@ -200,6 +202,7 @@ TEST(OperatorImport, ZarvaOnPostgresIntoKivoOnPostgres)
                              .operators = {{kept, "L'ALFA SRL", "111", "ACF", "VIA A", "40100", QString::fromUtf8("Forlì"), "FC", "05"},
                                            {added, "BETA", "222", "BCF", "VIA B", "20100", "MILANO", "MI", "05"}}},
                             p.dir.windowsDir());
+        p.dialogs.answerNextMessage(MessageAnswer::Yes);
         p.window->menuItem(QStringLiteral("OPEZARVA"))->trigger();
         p.ctx.sibling.connection = Database();  // the run's role can go once nothing uses it
     }
