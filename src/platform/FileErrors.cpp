@@ -2,12 +2,19 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cstring>
 #include <optional>
 
 namespace {
 
 constexpr int kPathFileAccess = 75;
 constexpr int kDiskFull = 61;
+
+// No error number at all is taken as denied access, the usual cause of a refused write.
+bool IsAccessDenied(int systemError)
+{
+    return systemError == 0 || systemError == EACCES || systemError == EPERM || systemError == EROFS;
+}
 
 bool IsDiskFull(int systemError)
 {
@@ -41,6 +48,18 @@ KivoError DiskFull(const QString& path, const QString& source)
                      ErrorKind::General);
 }
 
+// Neither a matter of rights nor of space: the system's own reason.
+KivoError PathAccess(const QString& path, const QString& reason, const QString& source)
+{
+    return KivoError(kPathFileAccess, QStringLiteral("Errore di accesso al percorso/file ") + path + QStringLiteral(": ") + reason,
+                     source, ErrorKind::General);
+}
+
+QString SystemReason(int systemError)
+{
+    return QString::fromLocal8Bit(std::strerror(systemError));
+}
+
 }  // namespace
 
 KivoError FileWriteError(const QString& path, const QString& source, int systemError)
@@ -52,13 +71,12 @@ KivoError FileWriteError(const QString& path, const QString& source, int systemE
         return KivoError(ErrorNumber::PathNotFound, QStringLiteral("Impossibile trovare il percorso ") + path,
                          source, ErrorKind::General);
     }
-    if (info.isDir()) {
-        return KivoError(kPathFileAccess, QStringLiteral("Errore di accesso al percorso/file ") + path +
-                                              QStringLiteral(": è una cartella"),
-                         source, ErrorKind::General);
-    }
+    if (info.isDir())
+        return PathAccess(path, QStringLiteral("è una cartella"), source);
     if (IsDiskFull(systemError))
         return DiskFull(path, source);
+    if (!IsAccessDenied(systemError))
+        return PathAccess(path, SystemReason(systemError), source);
     return KivoError(ErrorNumber::PermissionDenied, QStringLiteral("Permesso negato: ") + path, source,
                      ErrorKind::AccessDenied);
 }
@@ -69,6 +87,8 @@ KivoError FolderCreateError(const QString& path, const QString& source, int syst
         return NotAFolder(*file, source);
     if (IsDiskFull(systemError))
         return DiskFull(path, source);
+    if (!IsAccessDenied(systemError))
+        return PathAccess(path, SystemReason(systemError), source);
     return KivoError(ErrorNumber::PermissionDenied,
                      QStringLiteral("Permesso negato: impossibile creare la cartella ") + path, source,
                      ErrorKind::AccessDenied);

@@ -12,7 +12,9 @@
 //
 // File: 76 "Impossibile trovare il percorso" when the parent folder is missing; 76 "… non è una
 // cartella" when a file stands where a folder of the path belongs; 75 when the path is a folder;
-// 61 "Spazio su disco esaurito" on a full disk or quota; 70 "Permesso negato" otherwise.
+// 61 "Spazio su disco esaurito" on a full disk or quota; 70 "Permesso negato" for a denied access
+// or a read-only file system; 75 with the system's reason for anything else.
 KivoError FileWriteError(const QString& path, const QString& source, int systemError = errno);
-// Folder: "… non è una cartella", "Spazio su disco esaurito", otherwise 70 "Permesso negato".
+// Folder: "… non è una cartella", "Spazio su disco esaurito", 70 "Permesso negato" for a denied
+// access, 75 with the system's reason for anything else.
 KivoError FolderCreateError(const QString& path, const QString& source, int systemError = errno);

@@ -1,6 +1,7 @@
 #include "reports/ReportEngine.h"
 
 #include "data/Database.h"
+#include "platform/FileErrors.h"
 #include "platform/KivoError.h"
 #include "reports/PdfPages.h"
 #include "reports/ReportPreview.h"
@@ -77,16 +78,10 @@ void ReportEngine::SaveAsPdf(const QString& path) {
     // Written aside and renamed at the end: a failed run never leaves half a file behind.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw KivoError(ErrorNumber::PathNotFound,
-                        QStringLiteral("Impossibile scrivere il file ") + path + QStringLiteral(": ") +
-                            file.errorString(),
-                        QStringLiteral("ReportEngine"), ErrorKind::AccessDenied);
+        throw FileWriteError(path, QStringLiteral("ReportEngine"));
     file.write(pdf);
     if (!file.commit())
-        throw KivoError(ErrorNumber::PermissionDenied,
-                        QStringLiteral("Impossibile scrivere il file ") + path + QStringLiteral(": ") +
-                            file.errorString(),
-                        QStringLiteral("ReportEngine"), ErrorKind::AccessDenied);
+        throw FileWriteError(path, QStringLiteral("ReportEngine"));
 }
 
 QWidget* ReportEngine::ShowPreview(QWidget* parent) {

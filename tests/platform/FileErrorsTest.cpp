@@ -61,6 +61,8 @@ TEST(FileErrors, TheSystemErrorDecides)
         {EPERM, ErrorKind::AccessDenied, ErrorNumber::PermissionDenied},
         {ENOSPC, ErrorKind::General, 61},
         {EDQUOT, ErrorKind::General, 61},
+        {EROFS, ErrorKind::AccessDenied, ErrorNumber::PermissionDenied},
+        {EIO, ErrorKind::General, 75},
     };
     for (const auto& c : cases) {
         const KivoError file = FileWriteError(path, {}, c.systemError);

@@ -182,6 +182,19 @@ TEST_F(OutcomeWindowTest, UnreachableServiceOnDetailIsReportedAndTheWindowStays)
     EXPECT_TRUE(window->isVisible());
 }
 
+TEST_F(OutcomeWindowTest, FailedDetailRequestSaysSoAndOpensNoDetail) {
+    addHits(kRun, {QStringLiteral("ROSSI MARIO")});
+    FEsito* window = showOutcome();
+    server.answerNext({.status = 500, .body = "<Envelope><Body><Fault><Reason><Text>id sconosciuto</Text></Reason></Fault></Body></Envelope>"});
+    doubleClickRow(window->LVEsito, 0);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QString::fromUtf8("La ricerca non è stata eseguita: Il servizio di ricerca ha risposto con un errore: id sconosciuto"));
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Dettaglio ricerca"));
+    EXPECT_EQ(OpenWindow<FDett>(), nullptr);
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(OutcomeWindowTest, CreaPdfProposesTheUntrimmedNameAndWritesTheChosenFile) {
     addOperator(QStringLiteral("OP1"), QStringLiteral(" STUDIO ROSSI "), QStringLiteral("01234567890"),
                 QStringLiteral("MILANO "), QStringLiteral("MI"));

@@ -113,6 +113,16 @@ TEST_F(ReportEngineTest, FailuresRiseAsKivoErrorAndLeaveNoFile) {
     EXPECT_THROW(engine.SaveAsPdf(inMissingFolder), KivoError);
     EXPECT_FALSE(QFile::exists(inMissingFolder));
 
+    // A file where the PDF folder belongs is said as it is, not as a matter of rights.
+    program.writeFile(QStringLiteral("ALLEGATI2"), "a file");
+    try {
+        engine.SaveAsPdf(program.filePath(QStringLiteral("ALLEGATI2/x.pdf")));
+        ADD_FAILURE() << "no error";
+    } catch (const KivoError& error) {
+        EXPECT_EQ(error.description, program.filePath(QStringLiteral("ALLEGATI2")) + QString::fromUtf8(" non è una cartella"));
+        EXPECT_EQ(error.kind, ErrorKind::General);
+    }
+
     program.writeFile(QStringLiteral("stampe/BROKEN.rep"), "<html>{{#DS}} never closed</html>");
     ReportEngine broken;
     broken.SetTemplate(program.filePath(QStringLiteral("stampe/BROKEN.rep")));
