@@ -14,9 +14,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,8 +71,17 @@ void PodofoSheets(const std::string& out, int pages)
     auto text = [&](PdfPainter& painter, double x, double y, const std::string& s) {
         painter.DrawText(x * cm, height - y * cm, PdfString(s.c_str()));
     };
+    // One CreatePage per page re-walks the page tree on every insert (quadratic: a minute for 10,000
+    // pages); the documented way for many pages is CreatePages with all the sizes in one call.
+    // GetPage(i) walks the tree again for each page, so each page object of the root's /Kids is
+    // wrapped once instead.
+    document.CreatePages(std::vector<PdfRect>(size_t(pages), PdfRect(0, 0, 842, height)));
+    PdfObject* root = document.GetPagesTree()->GetObject();
+    const PdfArray& kids = root->GetIndirectKey("Kids")->GetArray();
+    const std::deque<PdfObject*> parents{root};
     for (int page = 1; page <= pages; ++page) {
-        PdfPage* p = document.CreatePage(PdfRect(0, 0, 842, height));
+        PdfPage wrapped(document.GetObjects().GetObject(kids[size_t(page) - 1].GetReference()), parents);
+        PdfPage* p = &wrapped;
         PdfPainter painter;
         painter.SetPage(p);
         painter.Save();
@@ -92,8 +103,31 @@ void PodofoSheets(const std::string& out, int pages)
     document.Write(out.c_str());
 }
 
+// The floor: the bytes of our own output, read before the child starts, written to a file.
+void PrecomputedBytes(const std::string& bytes, const std::string& out)
+{
+    std::FILE* f = std::fopen(out.c_str(), "wb");
+    if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) _exit(1);
+}
+
+std::string ReadWhole(const std::string& path)
+{
+    std::string bytes;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[1 << 16];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+double Seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
+
+// Times are the child's CPU time (user + system): the machine is shared, so wall time says more
+// about the neighbours than about the writer; wall time is printed beside it.
 struct Measure {
     double seconds = 0;
+    double wall = 0;
     long peakKb = 0;
     long long bytes = 0;
     bool ok = false;
@@ -116,7 +150,8 @@ Measure InChild(const std::function<void()>& work, const std::string& out)
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
-    m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    m.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    m.seconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
     m.peakKb = usage.ru_maxrss;
     std::error_code ec;
     m.bytes = (long long)std::filesystem::file_size(out, ec);
@@ -126,7 +161,7 @@ Measure InChild(const std::function<void()>& work, const std::string& out)
 
 void Print(const char* name, int pages, const Measure& m, const Measure* peer)
 {
-    std::printf("%-22s %7d %9.3f %11ld %13lld", name, pages, m.seconds, m.peakKb, m.bytes);
+    std::printf("%-26s %7d %8.3f %8.3f %11ld %13lld", name, pages, m.seconds, m.wall, m.peakKb, m.bytes);
     if (peer) std::printf("   time %.3fx  memory %.3fx  size %.3fx", m.seconds / peer->seconds,
                           double(m.peakKb) / double(peer->peakKb), double(m.bytes) / double(peer->bytes));
     std::printf("%s\n", m.ok ? "" : "   (FAILED)");
@@ -146,10 +181,13 @@ int main(int argc, char** argv)
     // PoDoFo compresses its content streams; ours are plain unless asked, so also with Flate.
     const std::string flate = folder + "/kivo-bench-ours-flate.pdf";
     const Measure compressed = InChild([&] { OursSheets(flate, pages, 2); }, flate);
-    std::printf("%-22s %7s %9s %11s %13s\n", "writer", "pages", "seconds", "peak KB", "output bytes");
-    Print("PoDoFo 0.9.8", pages, peer, nullptr);
+    const std::string precomputed = ReadWhole(flate), floorOut = folder + "/kivo-bench-floor.pdf";
+    const Measure floor = InChild([&] { PrecomputedBytes(precomputed, floorOut); }, floorOut);
+    std::printf("%-26s %7s %8s %8s %11s %13s\n", "writer", "pages", "cpu s", "wall s", "peak KB", "output bytes");
+    Print("PoDoFo 0.9.8, CreatePages", pages, peer, nullptr);
     Print("PdfWriter", pages, mine, &peer);
     Print("PdfWriter, Flate 0", pages, compressed, &peer);
+    Print("floor: same bytes written", pages, floor, &peer);
     Print("PdfWriter (1/10 pages)", pages / 10, tenth, nullptr);
     std::printf("PdfWriter peak memory, %d pages vs %d pages: %.3fx\n", pages, pages / 10,
                 double(mine.peakKb) / double(tenth.peakKb));

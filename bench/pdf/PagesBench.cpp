@@ -1,8 +1,9 @@
 // One document of N A4 pages, each with 60 lines of Times text and a shared drawing placed on
-// every page, written by our PdfWriter or by libharu (the peer). Run it under /usr/bin/time -v
-// (scripts/bench-pdf.sh) to read wall time and peak memory; it prints its own wall time too.
+// every page, written by our PdfWriter or by libharu (the peer), plain or with every stream
+// deflated at zlib's default effort ("flate"). Run it under /usr/bin/time -v
+// (scripts/bench-pdf.sh) to read time and peak memory; it prints its own wall time too.
 //
-//   kivo_bench_pages kivo|haru <pages> <output.pdf>
+//   kivo_bench_pages kivo|haru <pages> <output.pdf> [flate]
 
 #include "pdf/PdfWriter.h"
 
@@ -24,10 +25,15 @@ std::string LineText(int page, int line)
            " - ROSSI MARIO - verifica nominativo sulle liste UE, USA e ONU: esito negativo";
 }
 
-void WriteWithKivo(int pages, const char* path)
+// Our level 2 and libharu's fixed setting both use the zlib reference table's default row.
+constexpr int kFlateFlag = 2;
+constexpr int kDefaultEffort = 2;
+
+void WriteWithKivo(int pages, const char* path, bool flate)
 {
     PdfWriter writer;
     writer.SetPaperSize(0, 0, 0);
+    if (flate) writer.SetCompression(kFlateFlag, kDefaultEffort);
     writer.BeginDoc(path);
     writer.BeginObject("Testata", 0);
     writer.SetColorFill("LightBlue");
@@ -56,9 +62,15 @@ void HaruError(HPDF_STATUS error, HPDF_STATUS detail, void*)
     std::exit(1);
 }
 
-void WriteWithHaru(int pages, const char* path)
+// Pages per intermediate node of libharu's page tree: without one its root holds at most 32,767
+// kids and a 100,000-page document fails; the documentation recommends this call for large documents.
+constexpr HPDF_UINT kPagesPerNode = 1000;
+
+void WriteWithHaru(int pages, const char* path, bool flate)
 {
     HPDF_Doc pdf = HPDF_New(HaruError, nullptr);
+    HPDF_SetPagesConfiguration(pdf, kPagesPerNode);
+    if (flate) HPDF_SetCompressionMode(pdf, HPDF_COMP_ALL);
     HPDF_Font times = HPDF_GetFont(pdf, "Times-Roman", "WinAnsiEncoding");
     HPDF_Font helvetica = HPDF_GetFont(pdf, "Helvetica-Bold", "WinAnsiEncoding");
     HPDF_Dict shared = nullptr;
@@ -84,6 +96,10 @@ void WriteWithHaru(int pages, const char* path)
             HPDF_Page_TextOut(p, 40, 842 - 45, "KIVO - Verifica di massa - Riepilogo");
             HPDF_Page_EndText(p);
         } else {
+            // The shared stream names Helvetica by the resource name it had on the first page;
+            // selecting it here, after Times as there, puts it in this page's resources under the
+            // same name (without this, viewers report an unknown font on pages 2..N).
+            HPDF_Page_SetFontAndSize(p, helvetica, 14);
             HPDF_Page_Insert_Shared_Content_Stream(p, shared);
         }
     }
@@ -95,20 +111,21 @@ void WriteWithHaru(int pages, const char* path)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s kivo|haru <pages> <output.pdf>\n", argv[0]);
+    if (argc != 4 && !(argc == 5 && std::string(argv[4]) == "flate")) {
+        std::fprintf(stderr, "usage: %s kivo|haru <pages> <output.pdf> [flate]\n", argv[0]);
         return 2;
     }
+    const bool flate = argc == 5;
     const std::string writer = argv[1];
     const int pages = std::atoi(argv[2]);
     const auto start = std::chrono::steady_clock::now();
     if (writer == "kivo")
-        WriteWithKivo(pages, argv[3]);
+        WriteWithKivo(pages, argv[3], flate);
     else if (writer == "haru")
-        WriteWithHaru(pages, argv[3]);
+        WriteWithHaru(pages, argv[3], flate);
     else
         return 2;
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    std::printf("%s %d pages: %.3f s\n", writer.c_str(), pages, elapsed.count());
+    std::printf("%s %d pages%s: %.3f s\n", writer.c_str(), pages, flate ? " flate" : "", elapsed.count());
     return 0;
 }

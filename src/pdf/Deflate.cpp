@@ -98,10 +98,7 @@ private:
     int used_ = 0;
 };
 
-struct Symbol {
-    uint16_t litOrLength;  // a literal byte, or a match length when distance != 0
-    uint16_t distance;
-};
+using Symbol = DeflateSymbol;
 
 struct HuffmanCode {
     std::vector<uint8_t> lengths;
@@ -309,11 +306,14 @@ class MatchFinder {
 public:
     // Small inputs (most page content streams) get tables to their size: clearing 256 KB of
     // chains for a 1 KB stream would cost more than compressing it.
-    MatchFinder(std::string_view data, const Configuration& config)
+    // The tables live in `scratch` and keep their capacity from one stream to the next.
+    MatchFinder(std::string_view data, const Configuration& config, DeflateScratch& scratch)
         : in_(reinterpret_cast<const uint8_t*>(data.data())), size_(data.size()), config_(config),
           hashBits_(BitsFor(data.size())), chainMask_(int((size_t(1) << std::min(BitsFor(data.size()) + 1, 15)) - 1)),
-          head_(size_t(1) << hashBits_, -1), prev_(size_t(chainMask_) + 1, -1)
+          head_(scratch.head), prev_(scratch.prev)
     {
+        head_.assign(size_t(1) << hashBits_, -1);
+        prev_.assign(size_t(chainMask_) + 1, -1);
     }
 
     // Adds `pos` to its hash chain and returns the previous chain head (-1 when none).
@@ -391,15 +391,16 @@ private:
     const Configuration& config_;
     int hashBits_;
     int chainMask_;  // chain slots - 1: the window, or less when the whole input is shorter
-    std::vector<int> head_;
-    std::vector<int> prev_;
+    std::vector<int>& head_;
+    std::vector<int>& prev_;
 };
 
 class DeflateRun {
 public:
-    DeflateRun(std::string_view data, const Configuration& config, std::string& out)
-        : data_(data), config_(config), finder_(data, config), blocks_(out)
+    DeflateRun(std::string_view data, const Configuration& config, DeflateScratch& scratch, std::string& out)
+        : data_(data), config_(config), finder_(data, config, scratch), blocks_(out), symbols_(scratch.symbols)
     {
+        symbols_.clear();
         symbols_.reserve(kBlockSymbols + 1);
     }
 
@@ -488,7 +489,7 @@ private:
     const Configuration& config_;
     MatchFinder finder_;
     BlockWriter blocks_;
-    std::vector<Symbol> symbols_;
+    std::vector<Symbol>& symbols_;
     size_t blockStart_ = 0;
     size_t covered_ = 0;
 };
@@ -501,11 +502,17 @@ int ConfigurationRowForLevel(int level)
     return kRows[std::clamp(level, 0, 3)];
 }
 
+void DeflateInto(std::string_view data, int configurationRow, DeflateScratch& scratch, std::string& out)
+{
+    out.reserve(out.size() + data.size() / 3 + 64);
+    DeflateRun(data, kConfiguration[std::clamp(configurationRow, 1, 9)], scratch, out).Run();
+}
+
 std::string Deflate(std::string_view data, int configurationRow)
 {
+    DeflateScratch scratch;
     std::string out;
-    out.reserve(data.size() / 3 + 64);
-    DeflateRun(data, kConfiguration[std::clamp(configurationRow, 1, 9)], out).Run();
+    DeflateInto(data, configurationRow, scratch, out);
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace PdfFilters {
 
@@ -15,10 +16,28 @@ namespace PdfFilters {
 // Values above 3 act as 3.
 int ConfigurationRowForLevel(int level);
 
-// Raw deflate data (RFC 1951) of `data` using the given row (1-9) of the configuration table.
+// One match or literal of the encoder's current block.
+struct DeflateSymbol {
+    uint16_t litOrLength;  // a literal byte, or a match length when distance != 0
+    uint16_t distance;
+};
+
+// The encoder's match tables and symbol buffer (about 190 KB at full size). A writer keeps one for
+// the whole document: allocated afresh for every stream, the allocator grew and shrank the heap
+// twice per page, and the page faults cost more than the compression itself.
+struct DeflateScratch {
+    std::vector<int> head;
+    std::vector<int> prev;
+    std::vector<DeflateSymbol> symbols;
+};
+
+// Raw deflate data (RFC 1951) of `data` using the given row (1-9) of the configuration table,
+// appended to `out`.
+void DeflateInto(std::string_view data, int configurationRow, DeflateScratch& scratch, std::string& out);
 std::string Deflate(std::string_view data, int configurationRow);
 
 // A zlib stream (RFC 1950): header 0x78 0x5E, deflate data, Adler-32 most significant byte first.
+std::string FlateEncode(std::string_view data, int level, DeflateScratch& scratch);
 std::string FlateEncode(std::string_view data, int level);
 
 uint32_t Adler32(std::string_view data, uint32_t adler = 1);

@@ -22,7 +22,7 @@ std::string PdfWriter::EncodeStream(std::string_view data, std::string& filterEn
     // Streams that arrive already encoded (a preset filter) only get the text filters on top.
     if (filterEntry.empty()) {
         if (flags & RunLength) apply(PdfFilters::RunLengthEncode(bytes), "/RunLengthDecode ");
-        if (flags & Flate) apply(PdfFilters::FlateEncode(bytes, compression_.level), "/FlateDecode ");
+        if (flags & Flate) apply(PdfFilters::FlateEncode(bytes, compression_.level, compression_.deflate), "/FlateDecode ");
         if (flags & Lzw) apply(PdfFilters::LzwEncode(bytes), "/LZWDecode ");
     }
     if (flags & Ascii85) apply(PdfFilters::Ascii85Encode(bytes), "/ASCII85Decode ");

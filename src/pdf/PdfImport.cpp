@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr int kOutOfMemory = 7;
@@ -36,6 +38,20 @@ std::string CanonicalPath(const std::string& fileName)
     std::error_code ec;
     const std::filesystem::path canonical = std::filesystem::weakly_canonical(fileName, ec);
     return ec ? fileName : canonical.string();
+}
+
+// The regular file a name leads to (links followed), or nothing when there is none.
+template <typename Identity>
+std::optional<Identity> RegularFile(const std::string& fileName)
+{
+    struct stat status {};
+    if (fileName.empty() || ::stat(fileName.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    Identity identity;
+    identity.device = status.st_dev;
+    identity.inode = status.st_ino;
+    identity.size = status.st_size;
+    identity.modifiedNs = std::int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    return identity;
 }
 
 struct PageContent {
@@ -138,12 +154,12 @@ int PdfWriter::GetInfo(const std::string& fileName, std::string& title, std::str
 // The index (from 1) of the file's record, read on first use; 0 with the error recorded.
 int PdfWriter::ReadImportedFile(const std::string& fileName)
 {
-    std::error_code ec;
-    if (fileName.empty() || !std::filesystem::is_regular_file(fileName, ec)) {
+    const std::optional<SourceIdentity> identity = RegularFile<SourceIdentity>(fileName);
+    if (!identity) {
         RecordError("GetInfo", fileName, kFileNotFound, "File not found");
         return 0;
     }
-    const std::string key = CanonicalPath(fileName);
+    const std::string key = SourceKey(fileName, *identity);
     for (size_t i = 0; i < import_.files.size(); ++i)
         if (import_.files[i].path == key) return int(i) + 1;
 
@@ -168,6 +184,14 @@ int PdfWriter::ReadImportedFile(const std::string& fileName)
         import_.files.push_back(std::move(file));
     }
     return int(import_.files.size());
+}
+
+// The canonical path of a name, resolved once while the file it names stays the same.
+const std::string& PdfWriter::SourceKey(const std::string& fileName, const SourceIdentity& identity)
+{
+    ResolvedSource& source = import_.sources[fileName];
+    if (source.key.empty() || !(source.identity == identity)) source = {identity, CanonicalPath(fileName)};
+    return source.key;
 }
 
 void PdfWriter::ImportPage(const std::string& fileName, int page, float x, float y, float width, float height)

@@ -11,6 +11,7 @@
 // ErrSource, ErrDescription) and the next step runs anyway.
 
 #include "pdf/ContentBuffer.h"
+#include "pdf/Filters.h"
 #include "pdf/FontRecord.h"
 
 #include <array>
@@ -132,6 +133,7 @@ private:
     struct CompressionState {
         std::uint8_t flags = 0;  // CompressionFlags
         std::uint8_t level = 0;  // CompressionLevel
+        PdfFilters::DeflateScratch deflate;  // reused by every stream of the document
     };
     CompressionState compression_;
     // Passes a stream's bytes through the filter chain. filterEntry holds the caller's preset
@@ -156,12 +158,27 @@ private:
         std::string title, author, creator, producer, subject;
         bool encrypted = false;
     };
+    // What a name pointed at when it was resolved: a file replaced or rewritten under the same
+    // name differs in one of these, and its name is then resolved again.
+    struct SourceIdentity {
+        std::uint64_t device = 0, inode = 0;
+        std::int64_t size = 0, modifiedNs = 0;
+        bool operator==(const SourceIdentity&) const = default;
+    };
+    struct ResolvedSource {
+        SourceIdentity identity;
+        std::string key;  // the canonical path the name resolved to
+    };
     struct ImportState {
         int currentImport = 0;  // CurrentImport: index from 1 into files, 0 when the last GetInfo failed
         std::vector<ImportedFile> files;  // ImportedFiles
+        // Names as the caller gave them: resolving a canonical path costs several system calls,
+        // and a sheet run imports the same template on every page.
+        std::unordered_map<std::string, ResolvedSource> sources;
     };
     ImportState import_;
     int ReadImportedFile(const std::string& fileName);  // PdfImport.cpp
+    const std::string& SourceKey(const std::string& fileName, const SourceIdentity& identity);
     void ImportAndPlacePage(const std::string& fileName, int page, float x, float y, float width, float height);
     bool ImportPageForm(ImportedFile& file, int fileIndex, int page);
     std::string CopyReferencedObjects(pdf::PdfReader& reader, ImportedFile& file, const pdf::PdfValue& value);

@@ -27,9 +27,15 @@ uint32_t Adler32(std::string_view data, uint32_t adler)
 
 std::string FlateEncode(std::string_view data, int level)
 {
+    DeflateScratch scratch;
+    return FlateEncode(data, level, scratch);
+}
+
+std::string FlateEncode(std::string_view data, int level, DeflateScratch& scratch)
+{
     // 0x78: deflate with a 32 KB window; 0x5E: default-level hint, check bits making 0x785E a multiple of 31.
     std::string out = "\x78\x5E";
-    out += Deflate(data, ConfigurationRowForLevel(level));
+    DeflateInto(data, ConfigurationRowForLevel(level), scratch, out);
     const uint32_t adler = Adler32(data);
     out.push_back(char(adler >> 24));
     out.push_back(char(adler >> 16));

@@ -111,6 +111,24 @@ TEST(Flate, OurStreamsInflateWithZlibAtEveryLevel)
     }
 }
 
+// A writer passes all its streams through one set of tables: whatever came before (a larger stream
+// leaves longer tables and chains pointing past the end of a smaller one) must not change a stream.
+TEST(Flate, TablesKeptFromEarlierStreamsChangeNothing)
+{
+    DeflateScratch scratch;
+    const std::vector<Sample> samples = Samples();
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < samples.size(); ++i) {
+            // Alternate large and small: forwards in the first round, backwards in the second.
+            const Sample& sample = samples[round == 0 ? i : samples.size() - 1 - i];
+            SCOPED_TRACE(std::string(sample.name) + " round " + std::to_string(round));
+            const std::string z = FlateEncode(sample.data, 2, scratch);
+            EXPECT_EQ(z, FlateEncode(sample.data, 2));
+            EXPECT_EQ(ZlibUncompress(z, sample.data.size()), sample.data);
+        }
+    }
+}
+
 TEST(Flate, RandomDataDoesNotGrowBeyondStoredBlocks)
 {
     const std::string data = RandomBytes(200000, 9);

@@ -238,6 +238,29 @@ TEST(Import, SameFileUnderTwoNamesIsOneFile)
     EXPECT_EQ(Count(ReadFile(out), "/Subtype /Form /FormType 1"), 1u);
 }
 
+// The writer remembers what a name resolved to; a link pointed at another file in the meantime
+// must lead to that file, not to the one remembered.
+TEST(Import, NameThatNowLeadsToAnotherFileIsResolvedAgain)
+{
+    const std::string onePage = ScratchPath("one-page.pdf"), twoPages = ScratchPath("two-pages.pdf"),
+                      link = ScratchPath("current-template.pdf");
+    std::filesystem::copy_file(kTemplates + "/riepilogoD.pdf", onePage, std::filesystem::copy_options::overwrite_existing);
+    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>";
+    WriteFile(twoPages, BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                                  page, page}));
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(onePage, link);
+    PdfWriter writer;
+    std::string title, subject, author;
+    bool encrypted = false;
+    EXPECT_EQ(writer.GetInfo(link, title, subject, author, encrypted), 1);
+    EXPECT_EQ(writer.GetInfo(link, title, subject, author, encrypted), 1);
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(twoPages, link);
+    EXPECT_EQ(writer.GetInfo(link, title, subject, author, encrypted), 2);
+    EXPECT_EQ(writer.ErrNumber(), 0);
+}
+
 TEST(Import, FailuresAreRecordedAndNothingIsPlaced)
 {
     const std::string garbage = ScratchPath("garbage.pdf");
