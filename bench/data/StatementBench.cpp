@@ -1,7 +1,9 @@
 // The mass verification stores and deletes its hits one statement at a time, each its own
 // transaction. This measures that pattern on the program's database (write-ahead journal, normal
 // synchronisation) against the same file with SQLite's defaults (rollback journal, full
-// synchronisation), measured in the same run.
+// synchronisation) and, for equal durability, the write-ahead journal with full synchronisation,
+// all in the same run. The floor is the write-ahead journal without any synchronisation.
+// Normal synchronisation may lose the last commits before a power cut; the file stays consistent.
 // Usage: kivo_statement_bench [statements]   (default 2000)
 
 #include "data/Database.h"
@@ -47,14 +49,26 @@ int main(int argc, char** argv)
     const Database peer = FreshDatabase(dir, QStringLiteral("peer.mdb"));
     peer.execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
     peer.execute(QStringLiteral("PRAGMA synchronous=FULL"));
+    const Database durable = FreshDatabase(dir, QStringLiteral("durable.mdb"));
+    durable.execute(QStringLiteral("PRAGMA synchronous=FULL"));
+    const Database unsynced = FreshDatabase(dir, QStringLiteral("floor.mdb"));
+    unsynced.execute(QStringLiteral("PRAGMA synchronous=OFF"));
 
-    InsertAndDelete(ours, 50);  // warm-up
-    InsertAndDelete(peer, 50);
+    for (const Database* db : {&ours, &peer, &durable, &unsynced}) InsertAndDelete(*db, 50);  // warm-up
     const double oursMs = InsertAndDelete(ours, count);
     const double peerMs = InsertAndDelete(peer, count);
+    const double durableMs = InsertAndDelete(durable, count);
+    const double floorMs = InsertAndDelete(unsynced, count);
+    auto line = [count](const char* name, double ms) {
+        std::printf("  %-36s %8.1f ms  %7.1f us/statement\n", name, ms, ms * 1000 / count);
+    };
     std::printf("%d INSERT statements + 1 DELETE, one transaction each\n", count);
-    std::printf("  ours (WAL, synchronous=NORMAL):     %8.1f ms  %7.1f us/statement\n", oursMs, oursMs * 1000 / count);
-    std::printf("  SQLite defaults (DELETE, FULL):     %8.1f ms  %7.1f us/statement\n", peerMs, peerMs * 1000 / count);
-    std::printf("  ratio defaults/ours: %.1fx\n", peerMs / oursMs);
+    line("ours (WAL, synchronous=NORMAL):", oursMs);
+    line("WAL, synchronous=FULL (same safety):", durableMs);
+    line("SQLite defaults (DELETE, FULL):", peerMs);
+    line("floor (WAL, synchronous=OFF):", floorMs);
+    std::printf("  ratio defaults / WAL FULL: %.2fx (equal durability)\n", peerMs / durableMs);
+    std::printf("  ratio defaults / ours:     %.2fx (ours may lose the last commits on a power cut)\n", peerMs / oursMs);
+    std::printf("  ratio ours / floor:        %.2fx\n", oursMs / floorMs);
     return 0;
 }
