@@ -232,7 +232,10 @@ void FillGridFromRows(AppContext& ctx, QTreeWidget* grid, const GridRows& data)
     ctx.grid.wideFirstColumn = grid->objectName() == QLatin1String("LVOL");
     // Built without repainting; shown again at the end.
     grid->setUpdatesEnabled(false);
+    // Qt's own sorting stays off (rows keep the statement's order until a header click), but
+    // turning it off also makes the header unclickable: clicks must still reach SortGridByColumn.
     grid->setSortingEnabled(false);
+    grid->header()->setSectionsClickable(true);
     grid->header()->setSortIndicatorShown(false);  // the "AZ"/"ZA" header icons show the order
     // Widths are exactly those of the rules below: no stretching, no style minimum.
     grid->header()->setStretchLastSection(false);
@@ -316,6 +319,13 @@ int DateSortColumn(const AppContext& ctx, const QString& name)
 QString HeaderSortIcon(QTreeWidget* grid, int column)
 {
     return grid->headerItem()->data(column, kSortIconRole).toString();
+}
+
+void SortOnHeaderClick(AppContext& ctx, QTreeWidget* grid)
+{
+    grid->header()->setSectionsClickable(true);
+    QObject::connect(grid->header(), &QHeaderView::sectionClicked, grid,
+                     [&ctx, grid](int column) { SortGridByColumn(ctx, grid, column); });
 }
 
 void SortGridByColumn(AppContext& ctx, QTreeWidget* grid, int column)

@@ -27,6 +27,10 @@ void FillGrid(AppContext& ctx, QTreeWidget* grid);
 // The rebuilding part of FillGrid, on rows already read.
 void FillGridFromRows(AppContext& ctx, QTreeWidget* grid, const GridRows& data);
 
+// Makes a click on the grid's header sort it by the clicked column (SortGridByColumn); the grid
+// stays sortable by click across every later fill.
+void SortOnHeaderClick(AppContext& ctx, QTreeWidget* grid);
+
 // The header click: sorts by the clicked column (a date column by its hidden yyyymmdd column),
 // descending first, and moves the "ZA"/"AZ" icon. column is the 0-based index of the header.
 void SortGridByColumn(AppContext& ctx, QTreeWidget* grid, int column);

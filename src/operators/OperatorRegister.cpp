@@ -60,10 +60,9 @@ FOPC::FOPC(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx)
     LVOpe->setUniformRowHeights(true);
     LVOpe->setAlternatingRowColors(true);
     LVOpe->setSelectionMode(QAbstractItemView::SingleSelection);
-    LVOpe->header()->setSectionsClickable(true);
     LVOpe->installEventFilter(this);
     connect(LVOpe, &QTreeWidget::itemClicked, this, [this] { guarded(QStringLiteral("Operatori"), [this] { LVOpe_Click(); }); });
-    connect(LVOpe->header(), &QHeaderView::sectionClicked, this, [this](int column) { SortGridByColumn(ctx_, LVOpe, column); });
+    SortOnHeaderClick(ctx_, LVOpe);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);

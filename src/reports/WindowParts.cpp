@@ -49,8 +49,6 @@ QTreeWidget* SortableGrid(AppContext& ctx, QWidget* parent, const QString& name)
     grid->setObjectName(name);
     grid->setRootIsDecorated(false);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->header()->setSectionsClickable(true);
-    QObject::connect(grid->header(), &QHeaderView::sectionClicked, grid,
-                     [&ctx, grid](int column) { SortGridByColumn(ctx, grid, column); });
+    SortOnHeaderClick(ctx, grid);
     return grid;
 }

@@ -139,7 +139,7 @@ QWidget* FZARVA::buildListRow()
     connect(LVOL, &QTreeWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { MnuTD->popup(LVOL->viewport()->mapToGlobal(at)); });
     connect(LVOL, &QTreeWidget::itemDoubleClicked, this, [this] { LVOL_DblClick(); });
-    connect(LVOL->header(), &QHeaderView::sectionClicked, this, [this](int column) { SortGridByColumn(ctx_, LVOL, column); });
+    SortOnHeaderClick(ctx_, LVOL);
     connect(Ctutti, &QPushButton::clicked, this, &FZARVA::Ctutti_Click);
     return row;
 }

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QSqlField>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ protected:
         ctx.app.Connection.execute(QStringLiteral("CREATE TABLE prova (nome TEXT, importo REAL, lista TEXT, prog INTEGER)"));
         grid.setObjectName(QStringLiteral("LVProva"));
         grid.resize(900, 400);
+        SortOnHeaderClick(ctx, &grid);
         grid.show();
     }
     ~Grid() override { QLocale::setDefault(QLocale::system()); }
@@ -54,6 +56,15 @@ protected:
         for (int row = 0; row < grid.topLevelItemCount(); ++row)
             result << grid.topLevelItem(row)->text(c);
         return result;
+    }
+
+    // A mouse click in the middle of the header section, as the user sorts.
+    void clickHeader(int c)
+    {
+        QHeaderView* header = grid.header();
+        ASSERT_FALSE(grid.isColumnHidden(c));
+        const QPoint middle(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, middle);
     }
 
     int widthOf(int twips) const { return TwipsToPixels(&grid, twips); }
@@ -157,13 +168,13 @@ TEST_F(Grid, DateFieldsShowCentredAndSortChronologically)
     EXPECT_EQ(grid.topLevelItem(0)->textAlignment(2) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     EXPECT_TRUE(grid.isColumnHidden(3));
 
-    SortGridByColumn(ctx, &grid, 2);  // first click: descending
+    clickHeader(2);  // first click: descending
     EXPECT_EQ(column(1), (QStringList{QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D")}));
-    SortGridByColumn(ctx, &grid, 2);  // second click: ascending, by date and not by day number
+    clickHeader(2);  // second click: ascending, by date and not by day number
     EXPECT_EQ(column(1), (QStringList{QStringLiteral("D"), QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("C")}));
 }
 
-TEST_F(Grid, HeaderIconsCycleAndMoveToTheClickedColumn)
+TEST_F(Grid, HeaderClicksSortCycleTheIconsAndMoveThemToTheClickedColumn)
 {
     addRow(QStringLiteral("ROSSI"), 1, QStringLiteral("UE"), 1);
     addRow(QStringLiteral("BIANCHI"), 2, QStringLiteral("USA"), 2);
@@ -177,13 +188,13 @@ TEST_F(Grid, HeaderIconsCycleAndMoveToTheClickedColumn)
         {QStringLiteral("VERDI"), QStringLiteral("ROSSI"), QStringLiteral("BIANCHI")},
     };
     for (int click = 0; click < 3; ++click) {
-        SortGridByColumn(ctx, &grid, 1);
+        clickHeader(1);
         EXPECT_EQ(HeaderSortIcon(&grid, 1), expectedIcons[click]) << click;
         EXPECT_FALSE(grid.headerItem()->icon(1).isNull()) << click;
         EXPECT_EQ(column(1), expectedOrder[click]) << click;
         EXPECT_EQ(ctx.grid.LastSortColumn, 2);
     }
-    SortGridByColumn(ctx, &grid, 3);
+    clickHeader(3);
     EXPECT_EQ(HeaderSortIcon(&grid, 1), QString());
     EXPECT_TRUE(grid.headerItem()->icon(1).isNull());
     EXPECT_EQ(HeaderSortIcon(&grid, 3), QStringLiteral("ZA"));
@@ -192,6 +203,8 @@ TEST_F(Grid, HeaderIconsCycleAndMoveToTheClickedColumn)
     fill(QString::fromLatin1(kProvaSql));  // a fill forgets the sort column and its icons
     EXPECT_EQ(ctx.grid.LastSortColumn, 0);
     EXPECT_EQ(HeaderSortIcon(&grid, 3), QString());
+    clickHeader(1);  // and the refilled grid still sorts on a click
+    EXPECT_EQ(column(1), expectedOrder[0]);
 }
 
 TEST_F(Grid, OnlyTheFirstFiftyRowsSetTheWidths)
