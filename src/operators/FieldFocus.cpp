@@ -25,7 +25,8 @@ bool FieldFocus::eventFilter(QObject* watched, QEvent* event)
             continue;
         const bool gain = event->type() == QEvent::FocusIn;
         const QColor text = QApplication::palette().color(QPalette::Text);
-        SetFieldColours(entry.field, gain ? ctx_.app.FocusColour : ctx_.app.FieldColour, text);
+        if (!FieldInError(entry.field))
+            SetFieldColours(entry.field, gain ? ctx_.app.FocusColour : ctx_.app.FieldColour, text);
         const Step& step = gain ? entry.onGain : entry.onLoss;
         if (step) {
             inStep_ = true;

@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QPalette>
 
+#include <memory>
+
 namespace {
 
 const QString kEvenLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
@@ -62,20 +64,48 @@ void SetFieldColours(QWidget* field, const QColor& background, const QColor& tex
     field->setPalette(palette);
 }
 
+namespace {
+
+constexpr char kInErrorProperty[] = "kivoFieldInError";
+
+// Red until the user's first edit, which gives the field back the focus colour (it has the focus).
+void MarkInError(AppContext& ctx, QWidget* field)
+{
+    SetFieldColours(field, QColor(255, 0, 0), QColor(255, 255, 255));
+    if (FieldInError(field))
+        return;
+    field->setProperty(kInErrorProperty, true);
+    auto* edit = qobject_cast<QLineEdit*>(field);
+    if (!edit)
+        return;
+    auto firstEdit = std::make_shared<QMetaObject::Connection>();
+    *firstEdit = QObject::connect(edit, &QLineEdit::textEdited, edit, [&ctx, edit, firstEdit] {
+        QObject::disconnect(*firstEdit);
+        edit->setProperty(kInErrorProperty, false);
+        SetFieldColours(edit, edit->hasFocus() ? ctx.app.FocusColour : ctx.app.FieldColour,
+                        QApplication::palette().color(QPalette::Text));
+    });
+}
+
+}  // namespace
+
+bool FieldInError(const QWidget* field)
+{
+    return field->property(kInErrorProperty).toBool();
+}
+
 void ShowFieldError(AppContext& ctx, QWidget* field, const QString& message)
 {
     if (field) {
-        SetFieldColours(field, QColor(255, 0, 0), QColor(255, 255, 255));
+        MarkInError(ctx, field);
         field->setFocus();
     }
     MessageRequest request;
     request.text = CentreErrorMessage(message);
     request.title = QStringLiteral("Errore");
     ctx.dialogs->message(request);
-    if (field) {
-        SetFieldColours(field, ctx.app.FocusColour, QApplication::palette().color(QPalette::Text));
+    if (field)
         field->setFocus();
-    }
 }
 
 int CheckTaxCode(const QString& text)
@@ -111,7 +141,6 @@ void CheckVatNumber(AppContext& ctx, QLineEdit* field)
 
 void CheckTaxCodeField(AppContext& ctx, QLineEdit* field)
 {
-    SetFieldColours(field, ctx.app.FieldColour, QApplication::palette().color(QPalette::Text));
     if (field->text().isEmpty())
         return;
     field->setText(field->text().trimmed());

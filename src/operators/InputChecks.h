@@ -14,8 +14,12 @@ class QWidget;
 QString CentreErrorMessage(const QString& message);
 
 // Turns the field red with white text, shows the centred message, then gives the field the focus
-// back in ctx.app.FocusColour.
+// back. The field stays red, with or without the focus, until the user edits it: then it takes the
+// focus colour again.
 void ShowFieldError(AppContext& ctx, QWidget* field, const QString& message);
+
+// Whether the field is red from ShowFieldError and not edited since: focus changes keep its colour.
+bool FieldInError(const QWidget* field);
 
 // 0 when the code is accepted. Eleven characters (a company's numeric code): 1 when it holds a
 // letter. Otherwise the code of the check character that the first fifteen characters call for.

@@ -131,7 +131,7 @@ protected:
     QColor textDuringMessage;
 };
 
-TEST_F(FieldChecks, ShowFieldErrorShowsRedThenFocusColour)
+TEST_F(FieldChecks, ShowFieldErrorKeepsTheFieldRedUntilTheUserTypes)
 {
     other->setFocus();
     ShowFieldError(ctx, field, QStringLiteral("Partita Iva errata"));
@@ -142,9 +142,15 @@ TEST_F(FieldChecks, ShowFieldErrorShowsRedThenFocusColour)
     EXPECT_EQ(shown.text, QString(41, QLatin1Char(' ')) + QStringLiteral("Partita Iva errata") + QString(41, QLatin1Char(' ')));
     EXPECT_EQ(backgroundDuringMessage, QColor(255, 0, 0));
     EXPECT_EQ(textDuringMessage, QColor(255, 255, 255));
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->palette().color(QPalette::Base), QColor(255, 0, 0));
+    EXPECT_TRUE(FieldInError(field));
+    field->setText(QStringLiteral("123"));  // set by the program: not the user's correction
+    EXPECT_EQ(field->palette().color(QPalette::Base), QColor(255, 0, 0));
+    QTest::keyClicks(field, QStringLiteral("4"));
+    EXPECT_FALSE(FieldInError(field));
     EXPECT_EQ(field->palette().color(QPalette::Base), ctx.app.FocusColour);
     EXPECT_EQ(field->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Text));
-    EXPECT_TRUE(field->hasFocus());
 }
 
 TEST_F(FieldChecks, VatNumberIsTrimmedAndNeedsElevenCharacters)

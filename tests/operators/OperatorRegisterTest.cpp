@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -136,6 +137,35 @@ TEST_F(OperatorRegister, SavingWithAMissingFieldNamesThatField)
         EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Errore"));
         EXPECT_TRUE(field(c.field)->hasFocus()) << c.field;
         EXPECT_EQ(operatorCount(), 0) << c.field;
+    }
+}
+
+TEST_F(OperatorRegister, AMissingFieldStaysRedUntilTheUserTypesInIt)
+{
+    const QColor red(255, 0, 0);
+    FOPC& window = open();
+    for (const char* name : {"tocod", "torag"}) {
+        dialogs.messages.clear();
+        fillValidOperator(QStringLiteral("N1"));
+        QLineEdit* missing = field(name);
+        missing->setText(QStringLiteral(" "));
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Cmd_Conferma")), Qt::LeftButton);
+        ASSERT_EQ(dialogs.messages.size(), 1u) << name;
+        ASSERT_TRUE(missing->hasFocus()) << name;
+        EXPECT_EQ(missing->palette().color(QPalette::Base), red) << name;
+
+        // Leaving by Tab and coming back by a click change nothing: the field is still wrong.
+        QTest::keyClick(missing, Qt::Key_Tab);
+        EXPECT_FALSE(missing->hasFocus()) << name;
+        EXPECT_EQ(missing->palette().color(QPalette::Base), red) << name;
+        QTest::mouseClick(missing, Qt::LeftButton);
+        ASSERT_TRUE(missing->hasFocus()) << name;
+        EXPECT_EQ(missing->palette().color(QPalette::Base), red) << name;
+
+        QTest::keyClicks(missing, QStringLiteral("X"));
+        EXPECT_EQ(missing->palette().color(QPalette::Base), ctx.app.FocusColour) << name;
+        QTest::keyClick(missing, Qt::Key_Tab);
+        EXPECT_EQ(missing->palette().color(QPalette::Base), ctx.app.FieldColour) << name;
     }
 }
 
