@@ -1,5 +1,6 @@
 // File names and the dialogs that choose where the documents go.
 #include "massa/MassDocuments.h"
+#include "platform/FileNameText.h"
 
 #include "platform/Dialogs.h"
 
@@ -31,7 +32,7 @@ QString DateDigits(const QString& date)
 QString ProposedDocumentName(const QString& operatorName, const QString& date, MassDocumentKind kind)
 {
     const QString infix = kind == MassDocumentKind::Sheets ? QStringLiteral("_KIVO-SCHEDE_") : QStringLiteral("_KIVO-RIEP_");
-    return operatorName.left(10).trimmed() + infix + DateDigits(date) + QStringLiteral(".pdf");
+    return FileNameText(operatorName.left(10)).trimmed() + infix + DateDigits(date) + QStringLiteral(".pdf");
 }
 
 QString SaveDoc(Dialogs& dialogs, const QString& nome, const QString& tipo)

@@ -1,4 +1,5 @@
 #include "reports/DetailWindow.h"
+#include "platform/FileNameText.h"
 
 #include "data/GridModule.h"
 #include "data/SqlText.h"
@@ -141,7 +142,7 @@ void FDett::colourHeadingLines() {
 void FDett::PrintDetail(const QString& mode) {
     // Any failure, a cancelled dialog or an unwritable file included, ends the print without a word.
     try {
-        QString file = QStringLiteral("KIVO_SCHEDA_") + d1->text() + QStringLiteral(".pdf");
+        QString file = QStringLiteral("KIVO_SCHEDA_") + FileNameText(d1->text()) + QStringLiteral(".pdf");
         const bool toFile = mode == QLatin1String("P");
         if (toFile && !ctx_.app.BatchMode) {
             file = ctx_.dialogs->saveFileName({QStringLiteral("Indica dove salvare la sche PDF della ricerca"), file,

@@ -1,4 +1,5 @@
 #include "reports/OutcomeWindow.h"
+#include "platform/FileNameText.h"
 
 #include "data/GridModule.h"
 #include "data/SqlText.h"
@@ -191,7 +192,7 @@ void FEsito::PrintOutcome(const QString& mode) {
         QString file = ctx_.app.BatchPdfPath;
         if (toFile && !ctx_.app.BatchMode) {
             file = ctx_.dialogs->saveFileName({QStringLiteral("Indica dove salvare la scheda PDF della ricerca"),
-                                               QStringLiteral("KIVO_RICERCA_") + NomeRic->text() + QStringLiteral(".pdf"),
+                                               QStringLiteral("KIVO_RICERCA_") + FileNameText(NomeRic->text()) + QStringLiteral(".pdf"),
                                                QStringLiteral("PDF Files (*.PDF)"), QStringLiteral("pdf")});
             if (file.isEmpty())
                 return;

@@ -20,6 +20,7 @@ TEST(MassDocumentNames, ProposedNamesCarryOperatorAndDate)
         {"ALFA TRASPORTI SRL", "09/11/2012", MassDocumentKind::Summary, "ALFA TRASP_KIVO-RIEP_2012119.pdf"},
         {"  BETA SPA", "25/12/2013", MassDocumentKind::Sheets, "BETA SPA_KIVO-SCHEDE_20131225.pdf"},  // cut, then trimmed
         {"ALFA      TRASPORTI", "01/01/2020", MassDocumentKind::Summary, "ALFA_KIVO-RIEP_202011.pdf"},
+        {"S.A.S. A/B\\C", "01/01/2020", MassDocumentKind::Sheets, "S.A.S. A B_KIVO-SCHEDE_202011.pdf"},  // no path
     };
     for (const Case& c : cases)
         EXPECT_EQ(ProposedDocumentName(QString::fromUtf8(c.operatorName), QLatin1String(c.date), c.kind),

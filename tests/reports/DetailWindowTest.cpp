@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -97,6 +98,15 @@ TEST_F(DetailWindowTest, EuButtonAsksFirstAndOpensThePageOnlyOnOk) {
     window->CmdUe->click();
     ASSERT_EQ(opened.urls.size(), 1);
     EXPECT_EQ(opened.urls[0].toString(), QStringLiteral("https://lists.example/consolidated#enEU.27.28"));
+}
+
+TEST_F(DetailWindowTest, StampaPdfProposesNoPathForANameWithSlashes) {
+    addDetailLines(kRun, {QStringLiteral("HDATI")});
+    ctx.search.SelectedName = QStringLiteral("MAKHTAB AL-KHIDAMAT/AL KIFAH");
+    FDett* window = showDetail();
+    QTest::mouseClick(window->CmPDF, Qt::LeftButton);  // cancelled
+    ASSERT_EQ(dialogs.saveRequests.size(), 1u);
+    EXPECT_EQ(dialogs.saveRequests[0].proposal, QStringLiteral("KIVO_SCHEDA_MAKHTAB AL-KHIDAMAT AL KIFAH.pdf"));
 }
 
 TEST_F(DetailWindowTest, StampaPdfProposesTheSheetNameAndPrintsTheLines) {

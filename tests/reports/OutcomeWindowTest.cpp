@@ -221,6 +221,27 @@ TEST_F(OutcomeWindowTest, CreaPdfProposesTheUntrimmedNameAndWritesTheChosenFile)
     EXPECT_EQ(opened.urls[0].toLocalFile(), chosen);
 }
 
+TEST_F(OutcomeWindowTest, CreaPdfProposesNoPathForANameWithSlashes) {
+    addOperator(QStringLiteral("OP1"), QStringLiteral("STUDIO ROSSI"), QStringLiteral("01234567890"),
+                QStringLiteral("MILANO"), QStringLiteral("MI"));
+    ctx.app.CurrentOperator = QStringLiteral("OP1");
+    addHits(kRun, {QStringLiteral("MAKHTAB AL-KHIDAMAT/AL KIFAH")});
+    const struct {
+        const char* searched;
+        const char* proposal;
+    } cases[] = {
+        {"MAKHTAB AL-KHIDAMAT/AL KIFAH", "KIVO_RICERCA_MAKHTAB AL-KHIDAMAT AL KIFAH.pdf"},
+        {"..\\A:B*C?D\"E<F>G|H", "KIVO_RICERCA_.. A B C D E F G H.pdf"},
+    };
+    for (const auto& c : cases) {
+        dialogs.saveRequests.clear();
+        FEsito* window = showOutcome(QString::fromUtf8(c.searched));
+        QTest::mouseClick(window->CmPDF, Qt::LeftButton);  // cancelled
+        ASSERT_EQ(dialogs.saveRequests.size(), 1u) << c.searched;
+        EXPECT_EQ(dialogs.saveRequests[0].proposal, QString::fromUtf8(c.proposal)) << c.searched;
+    }
+}
+
 TEST_F(OutcomeWindowTest, OutcomeReportStillListsTheHitsAfterADetailRequest) {
     ctx.app.BatchMode = true;
     ctx.app.Arguments = {QStringLiteral("OP1"), QStringLiteral("ROSSI"), program.filePath(QStringLiteral("batch.pdf")),
