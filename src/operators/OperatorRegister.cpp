@@ -5,14 +5,9 @@
 #include "operators/FieldFocus.h"
 #include "operators/InputChecks.h"
 #include "platform/KivoError.h"
+#include "reports/OutcomeWindow.h"
 #include "search/NameSearch.h"
 #include "search/SearchFailure.h"
-
-#if KIVO_HAVE_OUTCOME_WINDOW
-#include "reports/OutcomeWindow.h"
-#else
-#include "operators/InterimOutcome.h"
-#endif
 
 #include <QFrame>
 #include <QGridLayout>
@@ -377,9 +372,5 @@ void FOPC::Cerca_Click()
 
 void FOPC::handOverToOutcome(const QString& searchedText)
 {
-#if KIVO_HAVE_OUTCOME_WINDOW
     ShowOutcomeWindow(ctx_, searchedText);
-#else
-    ShowInterimOutcome(ctx_, searchedText);
-#endif
 }
