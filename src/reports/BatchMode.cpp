@@ -1,7 +1,7 @@
 #include "reports/BatchMode.h"
 
 #include "data/SqlText.h"
-#include "platform/ControlCharacters.h"
+#include "platform/FileNameText.h"
 #include "platform/Cp1252Form.h"
 #include "platform/KivoError.h"
 #include "reports/OutcomeWindow.h"
@@ -63,9 +63,7 @@ void RunStandardBatch(AppContext& ctx) {
 // The sibling reads the "PDF=" line in Windows-1252 and opens the file it names: the name must be
 // one that line can carry, and it must stay inside the PDF folder.
 QString PdfFileName(const QString& name) {
-    QString fileName = ToCp1252Form(ControlCharactersToBlanks(name)).trimmed();
-    fileName.replace(u'/', u'_').replace(u'\\', u'_');
-    return fileName + QStringLiteral(".pdf");
+    return ToCp1252Form(FileNameText(name)).trimmed() + QStringLiteral(".pdf");
 }
 
 QString PersonalisedPdfPath(const AppContext& ctx, const QString& name) {
