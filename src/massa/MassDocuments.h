@@ -43,8 +43,8 @@ struct MassOperator {
 };
 
 // From the operator's row of OPE (ZARVA) or COPE (MOVIK) on the sibling connection.
-MassOperator ZarvaOperator(const QSqlRecord& ope, const QString& code, bool intermediario);
-MassOperator MovikOperator(const QSqlRecord& cope, const QString& code);
+MassOperator MassOperatorFromOpe(const QSqlRecord& ope, const QString& code, bool intermediario);
+MassOperator MassOperatorFromCope(const QSqlRecord& cope, const QString& code);
 // For a spreadsheet: the operator shown in the operator register.
 MassOperator ExcelOperator(const QString& currentOperatorName, const QString& torag, const QString& toloca,
                            const QString& topr, const QString& topiva);

@@ -35,12 +35,12 @@ MassOperator SiblingOperator(MassSource source, const QSqlRecord& row, const QSt
 
 }  // namespace
 
-MassOperator ZarvaOperator(const QSqlRecord& ope, const QString& code, bool intermediario)
+MassOperator MassOperatorFromOpe(const QSqlRecord& ope, const QString& code, bool intermediario)
 {
     return SiblingOperator(MassSource::ZARVA, ope, code, intermediario, {"OLOCA", "OPR", "OPIVA", "OLOCA", "OPR"});
 }
 
-MassOperator MovikOperator(const QSqlRecord& cope, const QString& code)
+MassOperator MassOperatorFromCope(const QSqlRecord& cope, const QString& code)
 {
     return SiblingOperator(MassSource::MOVIK, cope, code, false, {"ONCOM", "ONPRO", "OCF", "OSCOM", "OSPRO"});
 }

@@ -45,7 +45,7 @@ QString CustomerRecordsSql(MassSource source, const QString& opeCd, bool interme
 MassOperator ReadSiblingOperator(const Database& sibling, MassSource source, const QString& opeCd, bool intermediario)
 {
     const QSqlRecord row = sibling.firstRow(OperatorRecordSql(source, opeCd)).value_or(QSqlRecord());
-    return source == MassSource::MOVIK ? MovikOperator(row, opeCd) : ZarvaOperator(row, opeCd, intermediario);
+    return source == MassSource::MOVIK ? MassOperatorFromCope(row, opeCd) : MassOperatorFromOpe(row, opeCd, intermediario);
 }
 
 std::vector<MassRecord> ReadCustomers(const Database& sibling, MassSource source, const QString& opeCd, bool intermediario)

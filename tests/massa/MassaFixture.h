@@ -2,10 +2,8 @@
 // A program directory with its database, the fake list service, scripted dialogs and the sibling
 // databases, wired into one context as start-up and the mass verification window wire them.
 
-// The fixtures' struct MovikOperator must be declared before the documents' function of that name.
-#include "support/SiblingFixtures.h"
-
 #include "massa/MassaRun.h"
+#include "support/SiblingFixtures.h"
 #include "support/FakeSoapServer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramDir.h"
