@@ -1,395 +1,352 @@
-// Deflate decoder (stored, fixed and dynamic blocks). Huffman codes are decoded through a 10-bit
-// primary table with second-level tables for longer codes. The bit reader never touches a byte past
-// the input: once the input is used up it feeds zero bits and counts them, and any of those bits
-// actually consumed makes the stream "truncated".
+// Deflate decoder (stored, fixed and dynamic blocks).
+//
+// Speed: symbols are decoded by table lookups that yield a literal, or a length or distance with its
+// extra bits, in one step (InflateTables.h); the bit buffer is refilled 64 bits at a time; while at
+// least 15 input bytes and a match's worth of output room are left, a fast loop decodes without any
+// bounds check of its own. The last few symbols go through a careful path.
+//
+// Safety: the bit reader never touches a byte past the input: once the input is used up it feeds
+// zero bits and counts them, and any of those bits actually consumed makes the stream "truncated".
+// The output never grows more than a match beyond the caller's ceiling before the decoder fails.
 
 #include "pdf/DeflateTables.h"
 #include "pdf/Filters.h"
+#include "pdf/InflateTables.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
-#include <vector>
+#include <stdexcept>
 
 namespace PdfFilters {
 namespace {
 
 using namespace DeflateFormat;
+using namespace InflateTables;
 
-constexpr int kPrimaryBits = 10;
-// Entry layout: bits 0-7 code length, bits 8-11 second-level index bits, bit 12 second-level link,
-// bit 13 no code here, bits 16-31 symbol or second-level table offset.
-constexpr uint32_t kLink = 1u << 12;
-constexpr uint32_t kInvalid = 1u << 13;
+// Input bits, least significant first.
+struct BitReader {
+    const uint8_t* in;
+    size_t size;
+    size_t ip = 0;
+    uint64_t bits = 0;
+    unsigned count = 0;     // valid bits in `bits`; those above are zero
+    unsigned padBytes = 0;  // zero bytes fed past the end of the input
 
-struct DecodeTable {
-    std::array<uint32_t, 4096> entries;
-    int maxLength = 0;
+    size_t InputLeft() const { return size - ip; }
+    // Tops the buffer up to at least 56 bits with one unaligned 8-byte load; needs 8 input bytes.
+    void RefillFast()
+    {
+        uint64_t word;
+        std::memcpy(&word, in + ip, 8);
+        bits |= word << count;
+        ip += (63 - count) >> 3;
+        count |= 56;
+    }
+    void Refill()
+    {
+        if (InputLeft() >= 8) {
+            RefillFast();
+            return;
+        }
+        for (; count <= 56; count += 8) {
+            if (ip < size) bits |= uint64_t(in[ip++]) << count;
+            else ++padBytes;
+        }
+    }
+    uint32_t Peek(unsigned n) const { return uint32_t(bits) & ((1u << n) - 1); }
+    void Drop(unsigned n)
+    {
+        bits >>= n;
+        count -= n;
+    }
+    uint32_t Take(unsigned n)
+    {
+        const uint32_t value = Peek(n);
+        Drop(n);
+        return value;
+    }
+    void CheckNotTruncated() const
+    {
+        if (count < 8 * padBytes) throw BadCode{"unexpected end of data (truncated stream)"};
+    }
+    // Input bytes used, up to the byte that holds the last bit consumed.
+    size_t Consumed() const { return ip - (count / 8 - padBytes); }
 };
 
-struct Failure {
-    const char* message;
-};
-
-// Builds the decode table of a canonical code; incomplete codes are accepted only as a single
-// one-bit code (allowed for distances), over-subscribed ones never.
-void BuildTable(DecodeTable& table, const uint8_t* lengths, int count, bool allowSingleCode)
+// The entry for the next code; a long code continues in its sub-table.
+template <size_t N>
+inline uint32_t LookUp(const DecodeTable<N>& table, unsigned primaryBits, BitReader& r)
 {
-    int countPerLength[16] = {};
-    for (int s = 0; s < count; ++s) ++countPerLength[lengths[s]];
-    countPerLength[0] = 0;
-    int left = 1, used = 0;
-    for (int len = 1; len < 16; ++len) {
-        left = (left << 1) - countPerLength[len];
-        if (left < 0) throw Failure{"over-subscribed Huffman code"};
-        used += countPerLength[len];
+    uint32_t entry = table.entries[r.Peek(primaryBits)];
+    if (entry & kSubTable) {
+        r.Drop(primaryBits);
+        entry = table.entries[Value(entry) + r.Peek(CodeLength(entry))];
     }
-    if (left > 0 && !(allowSingleCode && used <= 1 && countPerLength[1] == used))
-        throw Failure{"incomplete Huffman code"};
-
-    std::fill_n(table.entries.begin(), size_t(1) << kPrimaryBits, kInvalid);
-    int nextCode[16] = {};
-    for (int len = 1, code = 0; len < 16; ++len) {
-        code = (code + countPerLength[len - 1]) << 1;
-        nextCode[len] = code;
-    }
-    // First pass: reversed codes, and the depth each long-code prefix needs below the primary table.
-    std::vector<uint32_t> reversed(count, 0);
-    int subBits[1 << kPrimaryBits] = {};
-    table.maxLength = 0;
-    for (int s = 0; s < count; ++s) {
-        const int len = lengths[s];
-        if (len == 0) continue;
-        unsigned c = unsigned(nextCode[len]++), r = 0;
-        for (int i = 0; i < len; ++i, c >>= 1) r = (r << 1) | (c & 1);
-        reversed[s] = r;
-        table.maxLength = std::max(table.maxLength, len);
-        if (len > kPrimaryBits) {
-            int& bits = subBits[r & ((1u << kPrimaryBits) - 1)];
-            bits = std::max(bits, len - kPrimaryBits);
-        }
-    }
-    size_t nextFree = size_t(1) << kPrimaryBits;
-    for (unsigned prefix = 0; prefix < (1u << kPrimaryBits); ++prefix) {
-        if (subBits[prefix] == 0) continue;
-        if (nextFree + (size_t(1) << subBits[prefix]) > table.entries.size()) throw Failure{"Huffman code too large"};
-        table.entries[prefix] = uint32_t(nextFree) << 16 | kLink | uint32_t(subBits[prefix]) << 8;
-        std::fill_n(table.entries.begin() + nextFree, size_t(1) << subBits[prefix], kInvalid);
-        nextFree += size_t(1) << subBits[prefix];
-    }
-    for (int s = 0; s < count; ++s) {
-        const int len = lengths[s];
-        if (len == 0) continue;
-        const uint32_t r = reversed[s];
-        const uint32_t entry = uint32_t(s) << 16 | uint32_t(len);
-        if (len <= kPrimaryBits) {
-            for (uint32_t i = r; i < (1u << kPrimaryBits); i += 1u << len) table.entries[i] = entry;
-            continue;
-        }
-        const uint32_t link = table.entries[r & ((1u << kPrimaryBits) - 1)];
-        const uint32_t base = link >> 16, bits = (link >> 8) & 0xF;
-        const int extra = len - kPrimaryBits;
-        for (uint32_t i = r >> kPrimaryBits; i < (1u << bits); i += 1u << extra) table.entries[base + i] = entry;
-    }
+    return entry;
 }
+
+// Consumes a length or distance code with its extra bits; returns base plus extra.
+inline uint32_t ConsumeWithExtra(uint32_t entry, BitReader& r)
+{
+    const uint32_t value = Value(entry) + (r.Peek(BitsToConsume(entry)) >> CodeLength(entry));
+    r.Drop(BitsToConsume(entry));
+    return value;
+}
+
+// A code that must not occur. Zero bits fed past a truncated input can look like one: then the
+// truncation is the reason given.
+[[noreturn]] void FailOnCode(uint32_t entry, const BitReader& r)
+{
+    r.CheckNotTruncated();
+    static constexpr const char* kReasons[] = {"invalid Huffman code", "invalid literal/length symbol",
+                                               "invalid distance symbol"};
+    throw BadCode{kReasons[Value(entry)]};
+}
+
+// Copies a match that may overlap its own output, 8 bytes at a time: the chunks may write up to 7
+// bytes past the match, which the caller's slack covers and later output overwrites.
+inline void CopyMatch(char* dst, size_t distance, size_t length)
+{
+    const char* src = dst - distance;
+    if (distance >= 8) {
+        size_t done = 0;
+        do {
+            std::memcpy(dst + done, src + done, 8);
+            done += 8;
+        } while (done < length);
+        return;
+    }
+    if (distance == 1) {
+        const uint64_t repeated = uint8_t(*src) * 0x0101010101010101ull;
+        for (size_t done = 0; done < length; done += 8) std::memcpy(dst + done, &repeated, 8);
+        return;
+    }
+    // A short period: the first bytes one at a time, then chunks taken a whole number of periods back.
+    const size_t period = distance * ((8 + distance - 1) / distance);
+    size_t done = 0;
+    for (; done < length && done < period; ++done) dst[done] = src[done];
+    for (; done < length; done += 8) std::memcpy(dst + done, dst + done - period, 8);
+}
+
+// A match plus up to 2 literals decoded before it, with a chunk's overrun.
+constexpr size_t kFastOutputSlack = kMaxMatch + 16;
+// The fast loop refills at most twice per step, each refill reading 8 bytes and moving up to 7.
+constexpr size_t kFastInputMargin = 15;
 
 class Decoder {
 public:
     Decoder(std::string_view input, size_t maxOutput)
-        : in_(reinterpret_cast<const uint8_t*>(input.data())), size_(input.size()), maxOutput_(maxOutput)
+        : reader_{reinterpret_cast<const uint8_t*>(input.data()), input.size()}, maxOutput_(maxOutput)
     {
     }
 
     std::string Run()
     {
-        Reserve(std::min(size_ * 4, maxOutput_));  // text and content streams typically inflate three- to fivefold
+        // Text and content streams typically inflate three- to fivefold.
+        out_.resize(std::min(reader_.size, maxOutput_ / 4) * 4 + kFastOutputSlack);
         bool final = false;
         while (!final) {
-            Refill();
-            final = Take(1) != 0;
-            const uint32_t type = Take(2);
+            reader_.Refill();
+            final = reader_.Take(1) != 0;
+            const uint32_t type = reader_.Take(2);
             if (type == 0) StoredBlock();
-            else if (type == 1) HuffmanBlock(FixedLitLen(), FixedDist());
+            else if (type == 1) HuffmanBlock(kFixedLitLen, kFixedDistance);
             else if (type == 2) DynamicBlock();
-            else throw Failure{"invalid block type"};
-            CheckNotTruncated();
+            else throw BadCode{"invalid block type"};
+            reader_.CheckNotTruncated();
         }
         CheckCeiling(0);
-        return std::string(out_.get(), written_);
+        out_.resize(written_);
+        return std::move(out_);
     }
 
-    // Input bytes used, up to the byte that holds the last bit of the final block.
-    size_t Consumed() const { return ip_ - (bitCount_ / 8 - padBytes_); }
+    size_t Consumed() const { return reader_.Consumed(); }
 
 private:
-    void Refill()
-    {
-        if (ip_ + 8 <= size_) {
-            uint64_t word;
-            std::memcpy(&word, in_ + ip_, 8);
-            bits_ |= word << bitCount_;
-            ip_ += size_t(63 - bitCount_) >> 3;
-            bitCount_ |= 56;
-            return;
-        }
-        while (bitCount_ <= 56) {
-            if (ip_ < size_) bits_ |= uint64_t(in_[ip_++]) << bitCount_;
-            else ++padBytes_;
-            bitCount_ += 8;
-        }
-    }
-    uint32_t Take(int count)
-    {
-        const uint32_t value = uint32_t(bits_ & ((uint64_t(1) << count) - 1));
-        bits_ >>= count;
-        bitCount_ -= count;
-        return value;
-    }
-    void CheckNotTruncated() const
-    {
-        if (bitCount_ < 8 * padBytes_) throw Failure{"unexpected end of data (truncated stream)"};
-    }
-    int DecodeSymbol(const DecodeTable& table)
-    {
-        uint32_t e = table.entries[bits_ & ((1u << kPrimaryBits) - 1)];
-        if (e & kLink) {
-            const uint32_t sub = (e >> 8) & 0xF;
-            e = table.entries[(e >> 16) + ((bits_ >> kPrimaryBits) & ((1u << sub) - 1))];
-        }
-        if (e & kInvalid) throw Failure{"invalid Huffman code"};
-        Take(int(e & 0xFF));
-        return int(e >> 16);
-    }
-
     void CheckCeiling(size_t extra) const
     {
-        if (written_ > maxOutput_ || extra > maxOutput_ - written_) throw Failure{"decoded data exceeds the size limit"};
+        if (written_ > maxOutput_ || extra > maxOutput_ - written_) throw BadCode{"decoded data exceeds the size limit"};
     }
 
-    // The ceiling is checked once per symbol (matches are at most 258 bytes, covered by the slack).
-    void Reserve(size_t extra)
+    // Room for `room` more bytes after the output. The ceiling is checked whenever the buffer grows,
+    // and the buffer never grows much past the ceiling.
+    void MakeRoom(size_t room)
     {
-        if (written_ + extra <= capacity_) return;
+        if (out_.size() - written_ >= room) return;
         CheckCeiling(0);
-        // Grown with realloc, which moves large blocks by remapping pages instead of copying and
-        // leaves the new part uninitialised (a std::string would clear it first).
-        const size_t bounded = maxOutput_ > size_t(-1) / 2 ? size_t(-1) : maxOutput_ + extra + 4096;
-        const size_t wanted = std::min(std::max(capacity_ * 2, written_ + extra + 4096), bounded);
-        char* grown = static_cast<char*>(std::realloc(out_.get(), wanted));
-        if (!grown) throw std::bad_alloc();
-        out_.release();
-        out_.reset(grown);
-        capacity_ = wanted;
+        const size_t bound = maxOutput_ > size_t(-1) / 2 ? size_t(-1) : maxOutput_ + room + 4096;
+        out_.resize(std::min(std::max(out_.size() * 2, written_ + room + 4096), bound));
     }
 
     void StoredBlock()
     {
-        Take(bitCount_ & 7);
-        const int buffered = bitCount_ / 8 - padBytes_;
-        if (buffered < 0) throw Failure{"unexpected end of data (truncated stream)"};
-        ip_ -= size_t(buffered);  // give whole buffered bytes back to the input
-        bits_ = 0;
-        bitCount_ = 0;
-        padBytes_ = 0;
-        if (size_ - ip_ < 4) throw Failure{"unexpected end of data (truncated stream)"};
-        const unsigned len = in_[ip_] | in_[ip_ + 1] << 8;
-        const unsigned nlen = in_[ip_ + 2] | in_[ip_ + 3] << 8;
-        ip_ += 4;
-        if (len != (~nlen & 0xFFFF)) throw Failure{"stored block length check failed"};
-        if (size_ - ip_ < len) throw Failure{"unexpected end of data (truncated stream)"};
+        BitReader& r = reader_;
+        r.Drop(r.count & 7);
+        if (r.count / 8 < r.padBytes) throw BadCode{"unexpected end of data (truncated stream)"};
+        r.ip -= r.count / 8 - r.padBytes;  // give whole buffered bytes back to the input
+        r.bits = 0;
+        r.count = 0;
+        r.padBytes = 0;
+        if (r.InputLeft() < 4) throw BadCode{"unexpected end of data (truncated stream)"};
+        const unsigned len = r.in[r.ip] | r.in[r.ip + 1] << 8;
+        const unsigned nlen = r.in[r.ip + 2] | r.in[r.ip + 3] << 8;
+        r.ip += 4;
+        if (len != (~nlen & 0xFFFF)) throw BadCode{"stored block length check failed"};
+        if (r.InputLeft() < len) throw BadCode{"unexpected end of data (truncated stream)"};
         CheckCeiling(len);
-        Reserve(len);
-        std::memcpy(out_.get() + written_, in_ + ip_, len);
+        MakeRoom(len);
+        std::memcpy(out_.data() + written_, r.in + r.ip, len);
         written_ += len;
-        ip_ += len;
+        r.ip += len;
     }
 
     void DynamicBlock()
     {
-        Refill();
-        const int hlit = int(Take(5)) + 257, hdist = int(Take(5)) + 1, hclen = int(Take(4)) + 4;
-        if (hlit > 286 || hdist > 30) throw Failure{"too many length or distance symbols"};
+        BitReader& r = reader_;
+        r.Refill();
+        const unsigned hlit = r.Take(5) + 257, hdist = r.Take(5) + 1, hclen = r.Take(4) + 4;
+        if (hlit > 286 || hdist > 30) throw BadCode{"too many length or distance symbols"};
         uint8_t codeLengthLengths[19] = {};
-        for (int i = 0; i < hclen; ++i) {
-            Refill();
-            codeLengthLengths[kCodeLengthOrder[i]] = uint8_t(Take(3));
+        for (unsigned i = 0; i < hclen; ++i) {
+            if (r.count < 3) r.Refill();
+            codeLengthLengths[kCodeLengthOrder[i]] = uint8_t(r.Take(3));
         }
-        DecodeTable codeLengthTable;
-        BuildTable(codeLengthTable, codeLengthLengths, 19, false);
+        BuildDecodeTable(codeLengths_, kCodeLengthBits, codeLengthLengths, 19, Alphabet::CodeLength, false);
 
         uint8_t lengths[286 + 30] = {};
-        for (int n = 0; n < hlit + hdist;) {
-            Refill();
-            CheckNotTruncated();
-            const int symbol = DecodeSymbol(codeLengthTable);
-            if (symbol < 16) { lengths[n++] = uint8_t(symbol); continue; }
-            int repeat = 0;
+        for (unsigned n = 0; n < hlit + hdist;) {
+            if (r.count < 7 + 7) r.Refill();  // the longest code and the most extra bits
+            r.CheckNotTruncated();
+            const uint32_t entry = LookUp(codeLengths_, kCodeLengthBits, r);
+            r.Drop(BitsToConsume(entry));
+            const unsigned symbol = Value(entry);
+            if (symbol < 16) {
+                lengths[n++] = uint8_t(symbol);
+                continue;
+            }
+            unsigned repeat = 0;
             uint8_t value = 0;
             if (symbol == 16) {
-                if (n == 0) throw Failure{"repeat of a code length with no previous length"};
+                if (n == 0) throw BadCode{"repeat of a code length with no previous length"};
                 value = lengths[n - 1];
-                repeat = 3 + int(Take(2));
+                repeat = 3 + r.Take(2);
             } else if (symbol == 17) {
-                repeat = 3 + int(Take(3));
+                repeat = 3 + r.Take(3);
             } else {
-                repeat = 11 + int(Take(7));
+                repeat = 11 + r.Take(7);
             }
-            if (n + repeat > hlit + hdist) throw Failure{"too many code lengths"};
-            while (repeat-- > 0) lengths[n++] = value;
+            if (n + repeat > hlit + hdist) throw BadCode{"too many code lengths"};
+            std::memset(lengths + n, value, repeat);
+            n += repeat;
         }
-        CheckNotTruncated();
-        if (lengths[kEndOfBlock] == 0) throw Failure{"missing end-of-block code"};
-        BuildTable(dynamicLitLen_, lengths, hlit, true);
-        BuildTable(dynamicDist_, lengths + hlit, hdist, true);
-        HuffmanBlock(dynamicLitLen_, dynamicDist_);
+        r.CheckNotTruncated();
+        if (lengths[DeflateFormat::kEndOfBlock] == 0) throw BadCode{"missing end-of-block code"};
+        BuildDecodeTable(litLen_, kLitLenBits, lengths, hlit, Alphabet::LiteralLength, true);
+        BuildDecodeTable(distance_, kDistanceBits, lengths + hlit, hdist, Alphabet::Distance, true);
+        HuffmanBlock(litLen_, distance_);
     }
 
-    // The hot loop keeps the bit reader and the output position in locals: stores through the
-    // output's char pointer could otherwise alias the members and force them back to memory.
-    void HuffmanBlock(const DecodeTable& litLen, const DecodeTable& dist)
+    void HuffmanBlock(const LitLenTable& litLen, const DistanceTable& distance)
     {
-        constexpr size_t kSlack = kMaxMatch + 8;  // room for one match copied in 8-byte chunks
-        uint64_t bits = bits_;
-        int bitCount = bitCount_;
-        size_t ip = ip_;
-        Reserve(kSlack);
-        char* out = out_.get();
-        size_t written = written_, capacity = capacity_;
-        auto save = [&] {
-            bits_ = bits;
-            bitCount_ = bitCount;
-            ip_ = ip;
-            written_ = written;
-        };
-        auto decode = [&](const DecodeTable& table) {
-            uint32_t e = table.entries[bits & ((1u << kPrimaryBits) - 1)];
-            if (e & kLink) e = table.entries[(e >> 16) + ((bits >> kPrimaryBits) & ((1u << ((e >> 8) & 0xF)) - 1))];
-            if (e & kInvalid) throw Failure{"invalid Huffman code"};
-            const int length = int(e & 0xFF);
-            bits >>= length;
-            bitCount -= length;
-            return int(e >> 16);
-        };
-        auto take = [&](int count) {
-            const uint32_t value = uint32_t(bits & ((uint64_t(1) << count) - 1));
-            bits >>= count;
-            bitCount -= count;
-            return value;
-        };
         for (;;) {
-            if (ip + 8 <= size_) {
-                uint64_t word;
-                std::memcpy(&word, in_ + ip, 8);
-                bits |= word << bitCount;
-                ip += size_t(63 - bitCount) >> 3;
-                bitCount |= 56;
-            } else {
-                save();
-                Refill();
-                CheckNotTruncated();
-                bits = bits_;
-                bitCount = bitCount_;
-                ip = ip_;
-            }
-            if (capacity - written < kSlack) {
-                save();
-                Reserve(kSlack);
-                out = out_.get();
-                capacity = capacity_;
-            }
-            int symbol = decode(litLen);
-            if (symbol < 256) {
-                out[written++] = char(symbol);
-                // A refill leaves at least 56 bits: room for two more literal codes of up to 15 bits.
-                if (bitCount < 2 * 15) continue;
-                symbol = decode(litLen);
-                if (symbol < 256) {
-                    out[written++] = char(symbol);
-                    continue;
-                }
-                if (bitCount < 15 + 5 + 15 + 13) {  // not enough left for a whole match: refill first
-                    if (symbol == kEndOfBlock) break;
-                    save();
-                    Refill();
-                    CheckNotTruncated();
-                    bits = bits_;
-                    bitCount = bitCount_;
-                    ip = ip_;
+            MakeRoom(kFastOutputSlack);
+            if (FastSymbols(litLen, distance)) return;
+            // Short of input (or of output room): one symbol the careful way, then try again.
+            MakeRoom(kMaxMatch + 8);
+            if (CarefulSymbol(litLen, distance)) return;
+        }
+    }
+
+    // Decodes while the input and the output room allow it without checks; true at the end of the
+    // block. The reader and output position live in locals: stores through the output's char
+    // pointer could otherwise alias the members and force them back to memory.
+    bool FastSymbols(const LitLenTable& litLen, const DistanceTable& distance)
+    {
+        BitReader r = reader_;
+        char* const out = out_.data();
+        size_t written = written_;
+        const size_t outputLimit = out_.size() - kFastOutputSlack;
+        bool ended = false;
+        while (r.InputLeft() >= kFastInputMargin && written <= outputLimit) {
+            // 56 bits hold up to three literal codes, or two literals and a length code with its
+            // extra bits, or one length with its extra bits and a distance with its extra bits.
+            r.RefillFast();
+            uint32_t entry = LookUp(litLen, kLitLenBits, r);
+            if (entry & kLiteral) {
+                r.Drop(BitsToConsume(entry));
+                out[written++] = char(Value(entry));
+                entry = LookUp(litLen, kLitLenBits, r);
+                if (entry & kLiteral) {
+                    r.Drop(BitsToConsume(entry));
+                    out[written++] = char(Value(entry));
+                    entry = LookUp(litLen, kLitLenBits, r);
+                    if (entry & kLiteral) {
+                        r.Drop(BitsToConsume(entry));
+                        out[written++] = char(Value(entry));
+                        continue;
+                    }
                 }
             }
-            if (symbol == kEndOfBlock) break;
-            const int lc = symbol - 257;
-            if (lc >= kLengthCodes) throw Failure{"invalid literal/length symbol"};
-            const size_t length = kLengthBase[lc] + take(kLengthExtra[lc]);
-            const int dc = decode(dist);
-            if (dc >= kDistanceCodes) throw Failure{"invalid distance symbol"};
-            const size_t distance = kDistanceBase[dc] + take(kDistanceExtra[dc]);
-            if (distance > written) {
-                save();
-                CheckNotTruncated();
-                throw Failure{"distance too far back"};
+            if (entry & kExceptional) {
+                if (!(entry & kBlockEnd)) FailOnCode(entry, r);
+                r.Drop(BitsToConsume(entry));
+                ended = true;
+                break;
             }
-            CopyMatch(out + written, distance, length);
+            const size_t length = ConsumeWithExtra(entry, r);
+            r.RefillFast();
+            const uint32_t distanceEntry = LookUp(distance, kDistanceBits, r);
+            if (distanceEntry & kExceptional) FailOnCode(distanceEntry, r);
+            const size_t back = ConsumeWithExtra(distanceEntry, r);
+            if (back > written) throw BadCode{"distance too far back"};
+            CopyMatch(out + written, back, length);
             written += length;
         }
-        save();
-        CheckNotTruncated();
+        reader_ = r;
+        written_ = written;
+        return ended;
     }
 
-    // Chunks may run up to 7 bytes past the match; the slack reserved before each symbol covers
-    // them and later output overwrites them.
-    static void CopyMatch(char* dst, size_t distance, size_t length)
+    // One literal, match or end of block, checking each step; true at the end of the block.
+    bool CarefulSymbol(const LitLenTable& litLen, const DistanceTable& distance)
     {
-        const char* src = dst - distance;
-        if (distance >= 8) {
-            for (size_t done = 0; done < length; done += 8) std::memcpy(dst + done, src + done, 8);
-        } else if (distance == 1) {
-            std::memset(dst, *src, length);
-        } else {
-            for (size_t i = 0; i < length; ++i) dst[i] = src[i];
+        BitReader& r = reader_;
+        r.Refill();  // 56 bits: a length and a distance code, each with its extra bits
+        r.CheckNotTruncated();
+        const uint32_t entry = LookUp(litLen, kLitLenBits, r);
+        if (entry & kLiteral) {
+            r.Drop(BitsToConsume(entry));
+            out_[written_++] = char(Value(entry));
+            return false;
         }
+        if (entry & kExceptional) {
+            if (!(entry & kBlockEnd)) FailOnCode(entry, r);
+            r.Drop(BitsToConsume(entry));
+            return true;
+        }
+        const size_t length = ConsumeWithExtra(entry, r);
+        const uint32_t distanceEntry = LookUp(distance, kDistanceBits, r);
+        if (distanceEntry & kExceptional) FailOnCode(distanceEntry, r);
+        const size_t back = ConsumeWithExtra(distanceEntry, r);
+        if (back > written_) {
+            r.CheckNotTruncated();
+            throw BadCode{"distance too far back"};
+        }
+        CopyMatch(out_.data() + written_, back, length);
+        written_ += length;
+        return false;
     }
 
-    static const DecodeTable& FixedLitLen()
-    {
-        static const DecodeTable table = [] {
-            uint8_t lengths[kLitLenSymbols];
-            for (int s = 0; s < kLitLenSymbols; ++s) lengths[s] = FixedLitLenLength(s);
-            DecodeTable t;
-            BuildTable(t, lengths, kLitLenSymbols, false);
-            return t;
-        }();
-        return table;
-    }
-    static const DecodeTable& FixedDist()
-    {
-        static const DecodeTable table = [] {
-            uint8_t lengths[32];
-            std::memset(lengths, 5, sizeof lengths);
-            DecodeTable t;
-            BuildTable(t, lengths, 32, false);
-            return t;
-        }();
-        return table;
-    }
-
-    const uint8_t* in_;
-    size_t size_;
+    BitReader reader_;
     size_t maxOutput_;
-    size_t ip_ = 0;
-    uint64_t bits_ = 0;
-    int bitCount_ = 0;
-    int padBytes_ = 0;
-    struct FreeBuffer {
-        void operator()(char* p) const { std::free(p); }
-    };
-    std::unique_ptr<char, FreeBuffer> out_;
-    size_t capacity_ = 0;
+    std::string out_;  // decoded bytes up to written_, then room
     size_t written_ = 0;
-    DecodeTable dynamicLitLen_, dynamicDist_;
+    // Left uninitialised: each block fills what it uses, and clearing 11 KB would cost a small
+    // stream more than decoding it.
+    CodeLengthTable codeLengths_;
+    LitLenTable litLen_;
+    DistanceTable distance_;
 };
 
 }  // namespace
@@ -402,9 +359,11 @@ DecodeResult Inflate(std::string_view input, size_t maxOutput)
         result.data = decoder.Run();
         result.consumed = decoder.Consumed();
         result.ok = true;
-    } catch (const Failure& failure) {
+    } catch (const BadCode& failure) {
         result.error = failure.message;
     } catch (const std::bad_alloc&) {
+        result.error = "not enough memory for the decoded data";
+    } catch (const std::length_error&) {
         result.error = "not enough memory for the decoded data";
     }
     return result;

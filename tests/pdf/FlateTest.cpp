@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -272,6 +273,51 @@ TEST(Inflate, StoredBlockTruncationsFail)
     for (size_t n = 0; n < raw.size(); ++n) {
         EXPECT_FALSE(Inflate(std::string_view(raw).substr(0, n)).ok) << n;
     }
+}
+
+// Shapes the decoder treats specially: codes longer than its primary lookup, matches overlapping
+// their own output with every short period, long runs.
+TEST(Inflate, LongCodesAndShortPeriodsDecodeExactly)
+{
+    // Byte i occurring fib(i) times: an optimal code would be 23 bits deep, so zlib's codes reach its
+    // 15-bit limit and the rare bytes decode through second-level tables.
+    std::string fibonacci;
+    for (int i = 0, a = 1, b = 1; i < 24; ++i, b = a + b, a = b - a) fibonacci.append(size_t(a), char('A' + i));
+    std::shuffle(fibonacci.begin(), fibonacci.end(), std::mt19937(5));
+    std::vector<Sample> cases = {{"fibonacci weights", fibonacci}, {"run after random", RandomBytes(40, 8) + std::string(5000, 'x')}};
+    for (size_t period = 1; period <= 9; ++period) {
+        std::string s = RandomBytes(20, unsigned(period));
+        for (size_t i = 0; i < 700 + period * 37; ++i) s += char('a' + i % period);
+        cases.push_back({"period", s + RandomBytes(3, 1) + s.substr(0, 100 + period)});
+    }
+    for (const Sample& c : cases) {
+        for (int strategy : {Z_DEFAULT_STRATEGY, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED}) {
+            SCOPED_TRACE(std::string(c.name) + " size " + std::to_string(c.data.size()) + " strategy " +
+                         std::to_string(strategy));
+            const DecodeResult r = Inflate(ZlibCompress(c.data, 9, strategy, -15));
+            ASSERT_TRUE(r.ok) << r.error;
+            EXPECT_EQ(r.data, c.data);
+        }
+    }
+}
+
+TEST(Inflate, OutputCeilingIsExactAndStopsABomb)
+{
+    const std::string text = WordSoup(100000);
+    for (int level : {0, 1, 9}) {
+        SCOPED_TRACE(level);
+        const std::string raw = ZlibCompress(text, level, Z_DEFAULT_STRATEGY, -15);
+        const DecodeResult fits = Inflate(raw, text.size());
+        ASSERT_TRUE(fits.ok) << fits.error;
+        EXPECT_EQ(fits.data, text);
+        const DecodeResult over = Inflate(raw, text.size() - 1);
+        EXPECT_FALSE(over.ok);
+        EXPECT_NE(over.error.find("size limit"), std::string::npos) << over.error;
+    }
+    const std::string bomb = ZlibCompress(std::string(size_t(64) << 20, '\0'), 9, Z_DEFAULT_STRATEGY, -15);
+    const DecodeResult r = Inflate(bomb, size_t(1) << 20);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("size limit"), std::string::npos) << r.error;
 }
 
 TEST(Inflate, CorruptedBytesNeverCrashAndDamageIsNoticedByTheChecksum)
