@@ -35,3 +35,23 @@ CREATE TABLE dettaglio (
     testo   TEXT
 );
 CREATE INDEX dettaglio_idric ON dettaglio (idric);
+
+-- Decisions on hits: what the user decided about a hit and why. Append-only: a changed decision is
+-- a new row, so the history of a subject stays readable. The current decision of a hit (operator,
+-- searched text as normalised, list, listed id) is its row with the latest dataora
+-- ('yyyy-MM-dd HH:mm:ss.zzz', which sorts as time); the program never gives two rows of one hit the
+-- same dataora. Programs started on an older database create this table when it is missing.
+CREATE TABLE valutazioni (
+    ocod      TEXT NOT NULL,
+    soggetto  TEXT NOT NULL,
+    tipo      TEXT,
+    lista     TEXT NOT NULL,
+    idlista   TEXT NOT NULL,
+    nomelista TEXT,
+    decisione TEXT NOT NULL,
+    motivo    TEXT,
+    dataora   TEXT NOT NULL,
+    utente    TEXT,
+    idric     TEXT
+);
+CREATE INDEX valutazioni_hit ON valutazioni (ocod, soggetto, lista, idlista, dataora);

@@ -2,6 +2,7 @@
 #include "startup/Startup.h"
 
 #include "data/ConnectionString.h"
+#include "data/HitDecisions.h"
 #include "platform/BatchCommand.h"
 #include "platform/ControlCharacters.h"
 #include "platform/Cp1252Form.h"
@@ -70,6 +71,16 @@ QString UnpublishedConnectionText(const KivoError& error)
            QStringLiteral(". I programmi collegati non potranno usare il database di KIVO.");
 }
 
+// A start-up step that failed without keeping the program from working is said once, where the
+// user looks: the personalised batch's result file, or a message.
+void WarnAndGoOn(AppContext& ctx, const QString& text)
+{
+    if (ctx.settings.PC == QStringLiteral("Y"))
+        AppendLog(ctx, QStringLiteral("LOG: ") + text);
+    else
+        ctx.dialogs->inform(text, QStringLiteral("KIVO"), MessageIcon::Warning);
+}
+
 // Step 6. Only the siblings need the file: a program directory whose path the file cannot hold
 // (see the README) must not keep KIVO itself from starting. Said once, where the user looks.
 void PublishOwnConnection(AppContext& ctx, const Handover& handover)
@@ -79,10 +90,19 @@ void PublishOwnConnection(AppContext& ctx, const Handover& handover)
     try {
         handover.writeOwnConnectionFile(ctx);
     } catch (const KivoError& error) {
-        if (ctx.settings.PC == QStringLiteral("Y"))
-            AppendLog(ctx, QStringLiteral("LOG: ") + UnpublishedConnectionText(error));
-        else
-            ctx.dialogs->inform(UnpublishedConnectionText(error), QStringLiteral("KIVO"), MessageIcon::Warning);
+        WarnAndGoOn(ctx, UnpublishedConnectionText(error));
+    }
+}
+
+// A database made before decisions were kept gets their table. Searches do not need it: a database
+// that refuses it (a user without the right to create tables) still starts, and saving a decision
+// then fails with the database's reason.
+void PrepareDecisionTable(AppContext& ctx)
+{
+    try {
+        EnsureDecisionTable(ctx.app.Connection);
+    } catch (const KivoError& error) {
+        WarnAndGoOn(ctx, QStringLiteral("Impossibile creare la tabella delle valutazioni: ") + error.description);
     }
 }
 
@@ -102,6 +122,7 @@ void RunSteps(AppContext& ctx, const QString& commandLine, const Handover& hando
     BuildConnectionString(ctx);
     PreparePersonalisedMode(ctx);
     ctx.app.Connection = Database::Open(ctx.app.ConnectionString);
+    PrepareDecisionTable(ctx);
     PublishOwnConnection(ctx, handover);
     SetProgramWideValues(ctx);
     ctx.app.Arguments = SplitCommandLine(commandLine);

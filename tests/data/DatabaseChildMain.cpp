@@ -2,9 +2,13 @@
 //   kivo_database_child write-operator <connection string> <code>
 //       opens the database as the program does, adds the operator <code> and closes it;
 //   kivo_database_child claim-run <connection string> <tag>
-//       claims a run identifier, stores one hit tagged <tag> under it and prints the identifier.
+//       claims a run identifier, stores one hit tagged <tag> under it and prints the identifier;
+//   kivo_database_child decide <connection string> <tag>
+//       records a false positive on the hit UE/<tag> of operator OP and subject ROSSI MARIO, its
+//       reason naming this process, and prints the reason.
 
 #include "data/Database.h"
+#include "data/HitDecisions.h"
 #include "data/RunIdentifier.h"
 #include "data/SqlText.h"
 #include "platform/KivoError.h"
@@ -22,13 +26,22 @@ void ClaimAndStoreOneHit(const Database& db, const QString& tag)
     std::printf("%s\n", qPrintable(runId));
 }
 
+void DecideOnHit(const Database& db, const QString& tag)
+{
+    const QString reason = QStringLiteral("processo %1").arg(QCoreApplication::applicationPid());
+    RecordDecision(db, {{QStringLiteral("OP"), QStringLiteral("ROSSI MARIO"), QStringLiteral("UE"), tag},
+                        QStringLiteral("N"), QStringLiteral("ROSSI MARIO"), kDecisionFalsePositive, reason, {},
+                        QStringLiteral("child"), QStringLiteral("01/01/2026 - 10:00:00")});
+    std::printf("%s\n", qPrintable(reason));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc != 4) {
-        std::fprintf(stderr, "uso: kivo_database_child write-operator|claim-run <connessione> <valore>\n");
+        std::fprintf(stderr, "uso: kivo_database_child write-operator|claim-run|decide <connessione> <valore>\n");
         return 2;
     }
     const QString command = QString::fromLocal8Bit(argv[1]);
@@ -39,6 +52,8 @@ int main(int argc, char** argv)
             db.execute(QStringLiteral("INSERT INTO OPE (OCOD) VALUES (") + SqlQuote(value) + u')');
         else if (command == QLatin1String("claim-run"))
             ClaimAndStoreOneHit(db, value);
+        else if (command == QLatin1String("decide"))
+            DecideOnHit(db, value);
         else
             return 2;
     } catch (const KivoError& error) {

@@ -11,12 +11,12 @@
 
 namespace {
 
-TEST(CreateDatabaseFile, MakesTheThreeTablesWithANumericSequence)
+TEST(CreateDatabaseFile, MakesTheProgramTablesWithANumericSequence)
 {
     FreshDatabase file;
     RawConnection raw(file.path());
     EXPECT_EQ(raw.scalar(QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE type='table' ORDER BY name)")),
-              QStringLiteral("dettaglio,indice,ope"));
+              QStringLiteral("dettaglio,indice,ope,valutazioni"));
     EXPECT_EQ(raw.scalar(QStringLiteral("SELECT type FROM pragma_table_info('indice') WHERE name='idricp'")), QStringLiteral("INTEGER"));
     EXPECT_EQ(raw.scalar(QStringLiteral("SELECT type FROM pragma_table_info('dettaglio') WHERE name='idricp'")), QStringLiteral("INTEGER"));
     EXPECT_EQ(raw.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND sql LIKE '%idric)%'")), QStringLiteral("2"));

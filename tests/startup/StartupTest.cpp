@@ -196,3 +196,26 @@ TEST_F(Startup, ConnectionFileThatCannotBeWrittenDoesNotStopTheProgram)
 }
 
 }  // namespace
+
+namespace {
+
+// A database made before decisions were kept: start-up adds their table and leaves the rest alone.
+TEST_F(Startup, AddsTheDecisionTableToAnEarlierDatabase)
+{
+    {
+        const Database earlier = Database::Open(jetString());
+        earlier.execute(QStringLiteral("DROP TABLE valutazioni"));
+        earlier.execute(QStringLiteral("INSERT INTO OPE (OCOD, ORAG) VALUES ('OP1', 'Studio D''Angelo')"));
+        earlier.execute(QStringLiteral("INSERT INTO INDICE (IDRIC, IDRICP, DB, NOME, DBID) VALUES ('R', 1, 'UE', 'X', '1')"));
+    }
+    ASSERT_TRUE(start());
+    EXPECT_EQ(mainWindowShown, 1);
+    EXPECT_TRUE(dialogs.messages.empty());
+    const Database& db = ctx.app.Connection;
+    EXPECT_EQ(db.firstRow(QStringLiteral("SELECT count(*) FROM valutazioni"))->value(0).toInt(), 0);
+    EXPECT_EQ(db.firstRow(QStringLiteral("SELECT orag FROM OPE WHERE OCOD='OP1'"))->value(0).toString(),
+              QStringLiteral("Studio D'Angelo"));
+    EXPECT_EQ(db.firstRow(QStringLiteral("SELECT count(*) FROM INDICE"))->value(0).toInt(), 1);
+}
+
+}  // namespace
