@@ -4,6 +4,7 @@
 #include "platform/FileErrors.h"
 #include "platform/KivoError.h"
 #include "platform/WindowsDirectory.h"
+#include "siblings/ConnectionFileReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,9 +14,6 @@
 namespace {
 
 const QString kSource = QStringLiteral("ConnectionFiles");
-constexpr int kInputPastEnd = 62;
-// Four lines of at most a few hundred characters each.
-constexpr qint64 kMaxConnectionFileBytes = 8192;
 
 int LineConstant(int lineNumber)
 {
@@ -36,49 +34,6 @@ QString FileName(Sibling sibling)
 {
     throw KivoError(ErrorNumber::InvalidProcedureCall,
                     QStringLiteral("Chiamata di routine o argomento non validi (") + why + u')', kSource);
-}
-
-// Fields end at a line end or a comma; CR LF counts as one line end.
-QStringList SplitFields(const QString& text)
-{
-    QStringList fields;
-    QString field;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u',' || c == u'\n' || c == u'\r') {
-            fields << field;
-            field.clear();
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            continue;
-        }
-        field.append(c);
-    }
-    if (!field.isEmpty())
-        fields << field;
-    return fields;
-}
-
-// Only a regular file, and only as much as a connection file can hold: a FIFO would block the read
-// for ever and a link to a device would never end.
-QString ReadConnectionFile(const QString& path)
-{
-    if (!QFileInfo(path).isFile())
-        throw KivoError(ErrorNumber::PermissionDenied, path + QStringLiteral(" non è un file"), kSource);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        throw KivoError(ErrorNumber::PermissionDenied, QStringLiteral("Impossibile leggere ") + path + u' ' +
-                                                           file.errorString(), kSource);
-    }
-    const QByteArray bytes = file.read(kMaxConnectionFileBytes + 1);
-    if (bytes.size() > kMaxConnectionFileBytes) {
-        throw KivoError(ErrorNumber::PermissionDenied,
-                        QStringLiteral("Il file %1 supera %2 byte: non è un file di connessione")
-                            .arg(path)
-                            .arg(kMaxConnectionFileBytes),
-                        kSource);
-    }
-    return FromCp1252(bytes);
 }
 
 void ShowConnectionFailureAndEnd(AppContext& ctx, const QString& connectionString, const QString& description)
@@ -168,28 +123,21 @@ bool SiblingConnection(AppContext& ctx, Sibling sibling)
     if (!QFileInfo::exists(path))
         return false;
 
-    QString connectionString;
-    try {
-        // Field by field, as the file is read: a failure shows what was read up to then.
-        const QStringList fields = SplitFields(ReadConnectionFile(path));
-        QStringList plain;
-        for (int n = 1; n <= 4; ++n) {
-            if (n > fields.size())
-                throw KivoError(kInputPastEnd, QStringLiteral("Input oltre la fine del file"), kSource);
-            plain << ScrambleText(fields[n - 1], QStringLiteral("Leggi"), LineConstant(n));
-            if (n == 1)
-                connectionString = plain.front();
-        }
-        const QString attachmentsRoot = plain.back();
-        Database connection = Database::Open(connectionString, DatabaseUse::Sibling);
-        ctx.sibling.connection = connection;
-        ctx.sibling.connectionString = connectionString;
-        ctx.sibling.attachmentsRoot = attachmentsRoot;
-        return true;
-    } catch (const KivoError& error) {
-        ShowConnectionFailureAndEnd(ctx, connectionString, error.description);
-    } catch (const std::exception& error) {
-        ShowConnectionFailureAndEnd(ctx, connectionString, QString::fromLocal8Bit(error.what()));
+    const ConnectionFileContent content = ReadConnectionFile(path);
+    if (!content.whole()) {
+        ShowConnectionFailureAndEnd(ctx, content.connectionString(), content.failure);
+        return false;
     }
-    return false;
+    try {
+        ctx.sibling.connection = Database::Open(content.connectionString(), DatabaseUse::Sibling);
+    } catch (const KivoError& error) {
+        ShowConnectionFailureAndEnd(ctx, content.connectionString(), error.description);
+        return false;
+    } catch (const std::exception& error) {
+        ShowConnectionFailureAndEnd(ctx, content.connectionString(), QString::fromLocal8Bit(error.what()));
+        return false;
+    }
+    ctx.sibling.connectionString = content.connectionString();
+    ctx.sibling.attachmentsRoot = content.attachmentsRoot();
+    return true;
 }

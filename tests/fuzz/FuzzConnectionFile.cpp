@@ -1,34 +1,36 @@
-// The connection-file codec on any file content: each line unscrambled as its line constant
-// says; a line that unscrambles scrambles back to the same text.
+// The sibling connection-file reader on any file content: at most four fields, all four exactly
+// when nothing failed, and the fields read scramble back into a file that reads the same.
 
+#include "ScratchFile.h"
 #include "platform/Cp1252.h"
-#include "siblings/ConnectionFiles.h"
 #include "platform/KivoError.h"
-
-#include <QRegularExpression>
+#include "siblings/ConnectionFileReader.h"
+#include "siblings/ConnectionFiles.h"
 
 #include <cstdlib>
 
 namespace {
 
-void CheckRoundTrip(const QString& line, int k)
+QByteArray RewrittenFile(const QStringList& fields)
 {
-    QString plain;
-    try {
-        plain = ScrambleText(line, QStringLiteral("Leggi"), k);
-    } catch (const KivoError&) {
-        return;  // a code out of range: the reader reports it
-    }
-    if (ScrambleText(plain, QStringLiteral("Scrivi"), k) != line) std::abort();
+    QByteArray bytes;
+    for (qsizetype n = 0; n < fields.size(); ++n)
+        bytes += ToCp1252(ScrambleText(fields[n], QStringLiteral("Scrivi"), kConnectionLineConstants[size_t(n)])) + "\r\n";
+    return bytes;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString text = FromCp1252(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n|,")));
-    for (qsizetype n = 0; n < lines.size() && n < 4; ++n)
-        CheckRoundTrip(lines[n], kConnectionLineConstants[size_t(n)]);
+    static const std::string path = fuzz::ScratchPath("FSYSCOZ.DLL");
+    fuzz::WriteScratch(path, data, size);
+    const ConnectionFileContent content = ReadConnectionFile(QString::fromStdString(path));
+    if (content.fields.size() > 4 || content.whole() != (content.fields.size() == 4)) std::abort();
+    try {
+        if (ParseConnectionFile(RewrittenFile(content.fields)).fields != content.fields) std::abort();
+    } catch (const KivoError&) {
+        std::abort();  // a field that was unscrambled always scrambles back
+    }
     return 0;
 }

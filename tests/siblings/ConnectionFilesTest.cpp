@@ -2,6 +2,7 @@
 // directory.
 #include "platform/Cp1252.h"
 #include "platform/KivoError.h"
+#include "siblings/ConnectionFileReader.h"
 #include "siblings/ConnectionFiles.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramDir.h"
@@ -138,6 +139,45 @@ TEST_F(ConnectionFiles, SpecialAndOversizedFilesEndTheProgramWithoutHanging)
             << c.name << ": " << dialogs.messages[0].text.toStdString();
         EXPECT_EQ(endedWith, 1) << c.name;
     }
+}
+
+// Fields end at CR LF, CR, LF or a comma, as the sibling's reader takes them; a fifth is ignored.
+TEST(ConnectionFileReader, FieldsEndAtAnyLineEndOrComma)
+{
+    const auto scrambled = [](const char* text, int n) {
+        return ToCp1252(ScrambleText(QString::fromLatin1(text), QStringLiteral("Scrivi"), kConnectionLineConstants[n - 1]));
+    };
+    const QByteArray a = scrambled("dsn=X; UID=u", 1), b = scrambled("S", 2), c = scrambled("", 3), d = scrambled("/arc", 4);
+    const QStringList expected{QStringLiteral("dsn=X; UID=u"), QStringLiteral("S"), QString(), QStringLiteral("/arc")};
+    const QByteArray files[] = {
+        a + "\r\n" + b + "\r\n" + c + "\r\n" + d + "\r\n",
+        a + "\r" + b + "\n" + c + "," + d,
+        a + "," + b + "," + c + "," + d + "\r\n" + scrambled("fifth", 1) + "\r\n",
+    };
+    for (const QByteArray& bytes : files) {
+        const ConnectionFileContent content = ParseConnectionFile(bytes);
+        EXPECT_TRUE(content.whole()) << content.failure.toStdString();
+        EXPECT_EQ(content.fields, expected) << bytes.toStdString();
+        EXPECT_EQ(content.attachmentsRoot(), QStringLiteral("/arc"));
+    }
+    // A field that cannot be unscrambled stops the reading; what came before it is kept for the message.
+    const ConnectionFileContent broken = ParseConnectionFile(a + "\r\n" + b + "\r\n\x01\r\n" + d + "\r\n");
+    EXPECT_FALSE(broken.whole());
+    EXPECT_EQ(broken.fields, expected.first(2));
+    EXPECT_EQ(broken.connectionString(), expected.first());
+}
+
+TEST_F(ConnectionFiles, ReaderTakesAFileUpToItsSizeBound)
+{
+    const QString path = SiblingConnectionFilePath(Sibling::ZARVA);
+    const QByteArray whole = SiblingFile({QStringLiteral("dsn=X"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("/arc")});
+    // Blank lines after the fourth field are never read as fields: the file may be padded up to the bound.
+    WriteAll(path, whole + QByteArray(8192 - whole.size(), '\n'));
+    EXPECT_TRUE(ReadConnectionFile(path).whole()) << ReadConnectionFile(path).failure.toStdString();
+    WriteAll(path, whole + QByteArray(8193 - whole.size(), '\n'));
+    const ConnectionFileContent oversized = ReadConnectionFile(path);
+    EXPECT_FALSE(oversized.whole());
+    EXPECT_TRUE(oversized.fields.isEmpty());
 }
 
 TEST_F(ConnectionFiles, WindowsDirectoryThatIsAFileSaysSo)
