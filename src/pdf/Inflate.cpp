@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -104,11 +105,21 @@ inline uint32_t ConsumeWithExtra(uint32_t entry, BitReader& r)
     throw BadCode{kReasons[Value(entry)]};
 }
 
-// Copies a match that may overlap its own output, 8 bytes at a time: the chunks may write up to 7
-// bytes past the match, which the caller's slack covers and later output overwrites.
+// Copies a match that may overlap its own output, 16 or 8 bytes at a time: the chunks may write up
+// to kMatchOverrun bytes past the match, which the caller's slack covers and later output overwrites.
+constexpr size_t kMatchOverrun = 15;
+
 inline void CopyMatch(char* dst, size_t distance, size_t length)
 {
     const char* src = dst - distance;
+    if (distance >= 16) {
+        size_t done = 0;
+        do {
+            std::memcpy(dst + done, src + done, 16);
+            done += 16;
+        } while (done < length);
+        return;
+    }
     if (distance >= 8) {
         size_t done = 0;
         do {
@@ -129,22 +140,43 @@ inline void CopyMatch(char* dst, size_t distance, size_t length)
     for (; done < length; done += 8) std::memcpy(dst + done, dst + done - period, 8);
 }
 
+// The thread's decoding buffer, kept from one stream to the next: a reader inflates its streams one
+// after the other, and a fresh buffer per stream cost more in allocation, clearing and page faults
+// than the decoding itself. The result is copied out at its exact size; a buffer grown past
+// kKeptScratchSize is let go after its stream.
+struct Scratch {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+};
+constexpr size_t kKeptScratchSize = size_t(4) << 20;
+
+Scratch& ThreadScratch()
+{
+    thread_local Scratch scratch;
+    return scratch;
+}
+
 // A match plus up to 2 literals decoded before it, with a chunk's overrun.
-constexpr size_t kFastOutputSlack = kMaxMatch + 16;
+constexpr size_t kFastOutputSlack = 2 + kMaxMatch + kMatchOverrun;
 // The fast loop refills at most twice per step, each refill reading 8 bytes and moving up to 7.
 constexpr size_t kFastInputMargin = 15;
 
 class Decoder {
 public:
     Decoder(std::string_view input, size_t maxOutput)
-        : reader_{reinterpret_cast<const uint8_t*>(input.data()), input.size()}, maxOutput_(maxOutput)
+        : reader_{reinterpret_cast<const uint8_t*>(input.data()), input.size()}, maxOutput_(maxOutput),
+          scratch_(ThreadScratch())
     {
     }
+    ~Decoder()
+    {
+        if (scratch_.size > kKeptScratchSize) scratch_ = Scratch();
+    }
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
 
     std::string Run()
     {
-        // Text and content streams typically inflate three- to fivefold.
-        out_.resize(std::min(reader_.size, maxOutput_ / 4) * 4 + kFastOutputSlack);
         bool final = false;
         while (!final) {
             reader_.Refill();
@@ -157,8 +189,7 @@ public:
             reader_.CheckNotTruncated();
         }
         CheckCeiling(0);
-        out_.resize(written_);
-        return std::move(out_);
+        return std::string(scratch_.bytes.get(), written_);
     }
 
     size_t Consumed() const { return reader_.Consumed(); }
@@ -169,14 +200,23 @@ private:
         if (written_ > maxOutput_ || extra > maxOutput_ - written_) throw BadCode{"decoded data exceeds the size limit"};
     }
 
-    // Room for `room` more bytes after the output. The ceiling is checked whenever the buffer grows,
-    // and the buffer never grows much past the ceiling.
+    // Room for `room` more bytes after the output. The ceiling is checked whenever more room is
+    // needed, and the room handed out never reaches much past the ceiling.
     void MakeRoom(size_t room)
     {
-        if (out_.size() - written_ >= room) return;
+        if (usable_ - written_ >= room) return;
         CheckCeiling(0);
         const size_t bound = maxOutput_ > size_t(-1) / 2 ? size_t(-1) : maxOutput_ + room + 4096;
-        out_.resize(std::min(std::max(out_.size() * 2, written_ + room + 4096), bound));
+        if (scratch_.size - written_ < room) {
+            // Text and content streams typically inflate three- to fivefold.
+            const size_t first = std::min(reader_.size, size_t(-1) / 8) * 4;
+            const size_t wanted = std::min(std::max({scratch_.size * 2, written_ + room + 4096, first}), bound);
+            std::unique_ptr<char[]> grown = std::make_unique_for_overwrite<char[]>(wanted);
+            if (written_ > 0) std::memcpy(grown.get(), scratch_.bytes.get(), written_);
+            scratch_.bytes = std::move(grown);
+            scratch_.size = wanted;
+        }
+        usable_ = std::min(scratch_.size, bound);
     }
 
     void StoredBlock()
@@ -196,7 +236,7 @@ private:
         if (r.InputLeft() < len) throw BadCode{"unexpected end of data (truncated stream)"};
         CheckCeiling(len);
         MakeRoom(len);
-        std::memcpy(out_.data() + written_, r.in + r.ip, len);
+        if (len > 0) std::memcpy(scratch_.bytes.get() + written_, r.in + r.ip, len);
         written_ += len;
         r.ip += len;
     }
@@ -253,7 +293,7 @@ private:
             MakeRoom(kFastOutputSlack);
             if (FastSymbols(litLen, distance)) return;
             // Short of input (or of output room): one symbol the careful way, then try again.
-            MakeRoom(kMaxMatch + 8);
+            MakeRoom(kMaxMatch + kMatchOverrun);
             if (CarefulSymbol(litLen, distance)) return;
         }
     }
@@ -264,9 +304,9 @@ private:
     bool FastSymbols(const LitLenTable& litLen, const DistanceTable& distance)
     {
         BitReader r = reader_;
-        char* const out = out_.data();
+        char* const out = scratch_.bytes.get();
         size_t written = written_;
-        const size_t outputLimit = out_.size() - kFastOutputSlack;
+        const size_t outputLimit = usable_ - kFastOutputSlack;
         bool ended = false;
         while (r.InputLeft() >= kFastInputMargin && written <= outputLimit) {
             // 56 bits hold up to three literal codes, or two literals and a length code with its
@@ -317,7 +357,7 @@ private:
         const uint32_t entry = LookUp(litLen, kLitLenBits, r);
         if (entry & kLiteral) {
             r.Drop(BitsToConsume(entry));
-            out_[written_++] = char(Value(entry));
+            scratch_.bytes[written_++] = char(Value(entry));
             return false;
         }
         if (entry & kExceptional) {
@@ -333,14 +373,15 @@ private:
             r.CheckNotTruncated();
             throw BadCode{"distance too far back"};
         }
-        CopyMatch(out_.data() + written_, back, length);
+        CopyMatch(scratch_.bytes.get() + written_, back, length);
         written_ += length;
         return false;
     }
 
     BitReader reader_;
     size_t maxOutput_;
-    std::string out_;  // decoded bytes up to written_, then room
+    Scratch& scratch_;   // decoded bytes up to written_, then room
+    size_t usable_ = 0;  // the part of the scratch buffer this stream may fill
     size_t written_ = 0;
     // Left uninitialised: each block fills what it uses, and clearing 11 KB would cost a small
     // stream more than decoding it.

@@ -4,27 +4,6 @@
 
 namespace PdfFilters {
 
-uint32_t Adler32(std::string_view data, uint32_t adler)
-{
-    constexpr uint32_t kBase = 65521;
-    constexpr size_t kMaxRun = 5552;  // longest run before the sums could overflow 32 bits
-    uint32_t a = adler & 0xFFFF, b = adler >> 16;
-    const auto* p = reinterpret_cast<const uint8_t*>(data.data());
-    size_t left = data.size();
-    while (left > 0) {
-        const size_t run = left < kMaxRun ? left : kMaxRun;
-        for (size_t i = 0; i < run; ++i) {
-            a += p[i];
-            b += a;
-        }
-        a %= kBase;
-        b %= kBase;
-        p += run;
-        left -= run;
-    }
-    return b << 16 | a;
-}
-
 std::string FlateEncode(std::string_view data, int level)
 {
     DeflateScratch scratch;
