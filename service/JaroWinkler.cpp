@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 
 namespace kivo::service {
@@ -51,6 +52,10 @@ double JaroWinkler(std::string_view a, std::string_view b)
     return jaro + prefix * 0.1 * (1.0 - jaro);
 }
 
+// Bit-parallel (Myers, with Hyyro's transposition term): one machine word holds a whole column of
+// the distance table of a against b, as vertical deltas, so each character of b costs a handful
+// of word operations instead of a row of cells. Same distance as the table where two swapped
+// neighbours count as one edit.
 int BoundedEditDistance(std::string_view a, std::string_view b, int limit)
 {
     const int la = static_cast<int>(a.size());
@@ -58,28 +63,32 @@ int BoundedEditDistance(std::string_view a, std::string_view b, int limit)
     if (std::abs(la - lb) > limit) return limit + 1;
     if (la > static_cast<int>(kMaxToken) || lb > static_cast<int>(kMaxToken))
         return a == b ? 0 : limit + 1;
-    // Three rows in turn (two before, previous, current); only lb + 1 entries of each are used.
-    std::array<std::array<int, kMaxToken + 1>, 3> rows;
-    int* before = rows[0].data();
-    int* prev = rows[1].data();
-    int* cur = rows[2].data();
-    for (int j = 0; j <= lb; ++j) prev[j] = j;
-    for (int i = 1; i <= la; ++i) {
-        cur[0] = i;
-        int rowMin = cur[0];
-        for (int j = 1; j <= lb; ++j) {
-            const int substitute = prev[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
-            cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, substitute});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) cur[j] = std::min(cur[j], before[j - 2] + 1);
-            rowMin = std::min(rowMin, cur[j]);
-        }
-        if (rowMin > limit) return limit + 1;
-        int* const oldest = before;
-        before = prev;
-        prev = cur;
-        cur = oldest;
+    if (la == 0) return lb;
+    std::array<std::uint64_t, 256> positions{};  // bit i set where a[i] is the character
+    for (int i = 0; i < la; ++i) positions[static_cast<unsigned char>(a[i])] |= std::uint64_t{1} << i;
+    const std::uint64_t last = std::uint64_t{1} << (la - 1);
+    std::uint64_t plus = ~std::uint64_t{0};  // vertical deltas of +1
+    std::uint64_t minus = 0;                 // vertical deltas of -1
+    std::uint64_t diagonalZero = 0;
+    std::uint64_t previousMatches = 0;
+    int distance = la;
+    for (int j = 0; j < lb; ++j) {
+        const std::uint64_t matches = positions[static_cast<unsigned char>(b[j])];
+        const std::uint64_t swapped = ((~diagonalZero & matches) << 1) & previousMatches;
+        diagonalZero = swapped | (((matches & plus) + plus) ^ plus) | matches | minus;
+        std::uint64_t horizontalPlus = minus | ~(diagonalZero | plus);
+        std::uint64_t horizontalMinus = plus & diagonalZero;
+        if (horizontalPlus & last) ++distance;
+        else if (horizontalMinus & last) --distance;
+        // Each remaining character can lower the distance by one at most.
+        if (distance - (lb - 1 - j) > limit) return limit + 1;
+        horizontalPlus = (horizontalPlus << 1) | 1;
+        horizontalMinus <<= 1;
+        plus = horizontalMinus | ~(diagonalZero | horizontalPlus);
+        minus = horizontalPlus & diagonalZero;
+        previousMatches = matches;
     }
-    return prev[lb] > limit ? limit + 1 : prev[lb];
+    return distance > limit ? limit + 1 : distance;
 }
 
 }  // namespace kivo::service

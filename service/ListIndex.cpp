@@ -3,6 +3,7 @@
 #include "ArabicNameParts.h"
 #include "NameScorer.h"
 #include "NameWords.h"
+#include "SearchScratch.h"
 #include "SoundKey.h"
 #include "TextNormalise.h"
 
@@ -26,12 +27,12 @@ constexpr std::size_t kMinIdentifierLength = 5;  // shorter numbers would match 
 std::uint32_t HashText(std::string_view s) { return static_cast<std::uint32_t>(std::hash<std::string_view>{}(s)); }
 
 // Every text made by deleting one character of token.
-std::vector<std::string> OneDeletions(const std::string& token)
+std::vector<std::string> OneDeletions(std::string_view token)
 {
     std::vector<std::string> out;
     out.reserve(token.size());
     for (std::size_t i = 0; i < token.size(); ++i) {
-        std::string d = token;
+        std::string d(token);
         d.erase(i, 1);
         if (out.empty() || out.back() != d) out.push_back(std::move(d));
     }
@@ -139,18 +140,18 @@ struct ListIndex::Query {
 ListIndex::ListIndex(ListSet lists) : lists_(std::move(lists))
 {
     variants_.reserve(lists_.entries.size() * 4);
-    std::vector<std::vector<std::uint32_t>> tokensOfEntries(lists_.entries.size());
     for (std::uint32_t i = 0; i < lists_.entries.size(); ++i) {
-        const std::size_t firstVariant = variants_.size();
         AddEntry(i);
-        for (std::size_t v = firstVariant; v < variants_.size(); ++v)
-            for (std::uint32_t t = 0; t < variants_[v].tokenCount; ++t)
-                tokensOfEntries[i].push_back(variantTokens_[variants_[v].firstToken + t]);
         AddIdentifiers(i);
-        byListAndId_.emplace(lists_.entries[i].list + '\t' + lists_.entries[i].id, i);
     }
-    MarkGenericWords(tokensOfEntries);
+    variants_.shrink_to_fit();
+    variantTokens_.shrink_to_fit();
+    tokenWeights_.shrink_to_fit();
+    vocabulary_.Seal();
+    BuildPostings();
+    MarkGenericWords();
     BuildFallbacks();
+    SortByListAndId();
 }
 
 void ListIndex::AddEntry(std::uint32_t entryIndex)
@@ -171,39 +172,67 @@ void ListIndex::AddEntry(std::uint32_t entryIndex)
 
 std::uint32_t ListIndex::TokenId(const std::string& token)
 {
-    const auto [it, added] = tokenIds_.emplace(token, static_cast<std::uint32_t>(vocabulary_.size()));
-    if (added) {
-        vocabulary_.push_back(token);
-        tokenWeights_.push_back(WeightOf(token));
-        postings_.emplace_back();
-    }
-    return it->second;
+    const std::uint32_t id = vocabulary_.Add(token);
+    if (id == tokenWeights_.size()) tokenWeights_.push_back(WeightOf(token));
+    return id;
 }
 
 void ListIndex::AddName(std::uint32_t entryIndex, std::uint16_t nameIndex, const std::vector<std::string>& tokens)
 {
-    const auto variantId = static_cast<std::uint32_t>(variants_.size());
     const auto count = static_cast<std::uint16_t>(std::min<std::size_t>(tokens.size(), UINT16_MAX));
     const NameOf whose = lists_.entries[entryIndex].kind == kPersonKind ? NameOf::Person : NameOf::Other;
     variants_.push_back({entryIndex, static_cast<std::uint32_t>(variantTokens_.size()), count, nameIndex, whose});
-    for (std::size_t t = 0; t < count; ++t) {
-        const std::uint32_t id = TokenId(tokens[t]);
-        variantTokens_.push_back(id);
-        auto& posting = postings_[id];
-        if (posting.empty() || posting.back() != variantId) posting.push_back(variantId);
-    }
+    for (std::size_t t = 0; t < count; ++t) variantTokens_.push_back(TokenId(tokens[t]));
 }
 
-void ListIndex::MarkGenericWords(const std::vector<std::vector<std::uint32_t>>& tokensOfEntries)
+// Token -> the names holding it, in one array: counted first, then filled in name order, so that
+// each token's names are in increasing order and a word repeated in a name counts once.
+void ListIndex::BuildPostings()
+{
+    const auto eachDistinctToken = [&](auto&& use) {
+        for (std::uint32_t v = 0; v < variants_.size(); ++v) {
+            const auto tokens = TokensOf(variants_[v]);
+            for (std::size_t t = 0; t < tokens.size(); ++t)
+                if (std::find(tokens.begin(), tokens.begin() + t, tokens[t]) == tokens.begin() + t) use(tokens[t], v);
+        }
+    };
+    postingStarts_.assign(vocabulary_.size() + 1, 0);
+    eachDistinctToken([&](std::uint32_t token, std::uint32_t) { ++postingStarts_[token + 1]; });
+    for (std::size_t t = 1; t < postingStarts_.size(); ++t) postingStarts_[t] += postingStarts_[t - 1];
+    postingVariants_.resize(postingStarts_.back());
+    std::vector<std::uint32_t> filled(postingStarts_.begin(), postingStarts_.end() - 1);
+    eachDistinctToken([&](std::uint32_t token, std::uint32_t v) { postingVariants_[filled[token]++] = v; });
+}
+
+std::span<const std::uint32_t> ListIndex::TokensOf(const Variant& variant) const
+{
+    return {variantTokens_.data() + variant.firstToken, variant.tokenCount};
+}
+
+std::span<const std::uint32_t> ListIndex::Postings(std::uint32_t token) const
+{
+    return {postingVariants_.data() + postingStarts_[token], postingStarts_[token + 1] - postingStarts_[token]};
+}
+
+// The names of an entry are next to each other: its distinct words are those of that run.
+void ListIndex::MarkGenericWords()
 {
     std::vector<std::uint32_t> inCompanies(vocabulary_.size(), 0);
     std::vector<std::uint32_t> inPeople(vocabulary_.size(), 0);
     std::size_t companies = 0;
-    for (std::size_t e = 0; e < tokensOfEntries.size(); ++e) {
-        std::vector<std::uint32_t> tokens = tokensOfEntries[e];
+    std::vector<std::uint32_t> tokens;
+    for (std::size_t first = 0; first < variants_.size();) {
+        const std::uint32_t entry = variants_[first].entry;
+        tokens.clear();
+        std::size_t v = first;
+        for (; v < variants_.size() && variants_[v].entry == entry; ++v) {
+            const auto own = TokensOf(variants_[v]);
+            tokens.insert(tokens.end(), own.begin(), own.end());
+        }
+        first = v;
         std::sort(tokens.begin(), tokens.end());
         tokens.erase(std::unique(tokens.begin(), tokens.end()), tokens.end());
-        const bool person = lists_.entries[e].kind == kPersonKind;
+        const bool person = lists_.entries[entry].kind == kPersonKind;
         companies += person ? 0 : 1;
         for (std::uint32_t t : tokens) ++(person ? inPeople : inCompanies)[t];
     }
@@ -214,14 +243,36 @@ void ListIndex::MarkGenericWords(const std::vector<std::vector<std::uint32_t>>& 
 
 void ListIndex::BuildFallbacks()
 {
+    std::size_t deletionCount = 0;
+    for (std::uint32_t id = 0; id < vocabulary_.size(); ++id)
+        if (const std::size_t length = vocabulary_.Text(id).size(); length >= kMinFuzzyLength) deletionCount += length;
+    deletions_.reserve(deletionCount);
+    soundKeys_.reserve(vocabulary_.size());
     for (std::uint32_t id = 0; id < vocabulary_.size(); ++id) {
-        const std::string& token = vocabulary_[id];
+        const std::string_view token = vocabulary_.Text(id);
         if (token.size() < kMinFuzzyLength) continue;
         for (const auto& d : OneDeletions(token)) deletions_.emplace_back(HashText(d), id);
         soundKeys_.emplace_back(HashText(SoundKey(token)), id);
     }
     std::sort(deletions_.begin(), deletions_.end());
     std::sort(soundKeys_.begin(), soundKeys_.end());
+    deletions_.shrink_to_fit();
+    soundKeys_.shrink_to_fit();
+}
+
+// Entry numbers ordered by list and identifier, for Find.
+void ListIndex::SortByListAndId()
+{
+    byListAndId_.resize(lists_.entries.size());
+    for (std::uint32_t i = 0; i < byListAndId_.size(); ++i) byListAndId_[i] = i;
+    std::stable_sort(byListAndId_.begin(), byListAndId_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return ListAndId(a) < ListAndId(b);
+    });
+}
+
+std::pair<std::string_view, std::string_view> ListIndex::ListAndId(std::uint32_t entry) const
+{
+    return {lists_.entries[entry].list, lists_.entries[entry].id};
 }
 
 void ListIndex::AddIdentifiers(std::uint32_t entryIndex)
@@ -237,7 +288,7 @@ void ListIndex::AddIdentifiers(std::uint32_t entryIndex)
 std::vector<std::uint32_t> ListIndex::CandidateTokens(const std::string& searched) const
 {
     std::vector<std::uint32_t> found;
-    if (const auto it = tokenIds_.find(searched); it != tokenIds_.end()) found.push_back(it->second);
+    if (const auto id = vocabulary_.Find(searched)) found.push_back(*id);
     if (searched.size() < kMinDroppedLength) return found;
 
     const auto addAll = [&](const HashedTokens& table, std::string_view key) {
@@ -250,7 +301,7 @@ std::vector<std::uint32_t> ListIndex::CandidateTokens(const std::string& searche
     if (searched.size() >= kMinFuzzyLength) {
         // One character changed or swapped, or one too many.
         for (const auto& d : OneDeletions(searched)) {
-            if (const auto it = tokenIds_.find(d); it != tokenIds_.end()) found.push_back(it->second);
+            if (const auto id = vocabulary_.Find(d)) found.push_back(*id);
             addAll(deletions_, d);
         }
         // Transliterations that differ by more than one edit (MOHAMMED, MUHAMMAD).
@@ -272,10 +323,10 @@ double ListIndex::ScoreVariant(const Query& query, const Variant& variant, std::
     for (std::size_t j = 0; j < nl; ++j) {
         const std::uint32_t token = variantTokens_[variant.firstToken + j];
         listedWeights[j] = tokenWeights_[token];
-        const bool listedInitial = vocabulary_[token].size() == 1;
+        const bool listedInitial = vocabulary_.Text(token).size() == 1;
         for (std::size_t i = 0; i < ns; ++i) {
             if (query.direct[i] || listedInitial)
-                similarity[i * nl + j] = static_cast<float>(TokenSimilarity(query.tokens[i], vocabulary_[token]));
+                similarity[i * nl + j] = static_cast<float>(TokenSimilarity(query.tokens[i], vocabulary_.Text(token)));
             else
                 similarity[i * nl + j] = SimilarityOf(query.similar[i], token);
         }
@@ -316,8 +367,8 @@ ListIndex::Query ListIndex::MakeQuery(std::vector<std::string> tokens) const
     Query query;
     if (tokens.size() > kMaxSearchTokens) tokens.resize(kMaxSearchTokens);
     for (const auto& token : tokens) {
-        const auto known = tokenIds_.find(token);
-        query.weights.push_back(known == tokenIds_.end() ? WeightOf(token) : tokenWeights_[known->second]);
+        const auto known = vocabulary_.Find(token);
+        query.weights.push_back(known ? tokenWeights_[*known] : WeightOf(token));
         query.direct.push_back(token.size() == 1 || query.weights.back().optional);
     }
     query.tokens = std::move(tokens);
@@ -330,7 +381,7 @@ bool ListIndex::IsListedWord(const std::string& piece) const
 {
     if (piece.size() == 1) return piece[0] >= '0' && piece[0] <= '9';  // KUMSONG7; letters would be initials
     const auto canonical = CanonicalNameParts({piece});
-    return std::all_of(canonical.begin(), canonical.end(), [&](const std::string& t) { return tokenIds_.count(t) > 0; });
+    return std::all_of(canonical.begin(), canonical.end(), [&](const std::string& t) { return vocabulary_.Contains(t); });
 }
 
 // BANCONACIONALDECUBA -> BANCO NACIONAL DE CUBA: an unknown token split into the fewest listed
@@ -339,7 +390,7 @@ std::vector<std::string> ListIndex::SplitGluedWords(const std::vector<std::strin
 {
     std::vector<std::string> out;
     for (const auto& token : tokens) {
-        if (token.size() < kMinGluedLength || tokenIds_.count(token)) { out.push_back(token); continue; }
+        if (token.size() < kMinGluedLength || vocabulary_.Contains(token)) { out.push_back(token); continue; }
         const std::size_t n = token.size();
         // fewest[k]: the fewest listed words that make up token[0, k); from[k]: where the last starts.
         std::vector<std::size_t> fewest(n + 1, SIZE_MAX);
@@ -399,7 +450,7 @@ void ListIndex::FillSimilarFromIndex(Query& query) const
     for (std::size_t i = 0; i < query.tokens.size(); ++i) {
         if (query.direct[i]) continue;
         for (std::uint32_t token : CandidateTokens(query.tokens[i]))
-            if (const double s = TokenSimilarity(query.tokens[i], vocabulary_[token]); s > 0.0)
+            if (const double s = TokenSimilarity(query.tokens[i], vocabulary_.Text(token)); s > 0.0)
                 query.similar[i].emplace_back(token, static_cast<float>(s));
     }
 }
@@ -409,7 +460,7 @@ void ListIndex::FillSimilarByScan(Query& query) const
     for (std::size_t i = 0; i < query.tokens.size(); ++i) {
         if (query.direct[i]) continue;
         for (std::uint32_t token = 0; token < vocabulary_.size(); ++token)
-            if (const double s = TokenSimilarity(query.tokens[i], vocabulary_[token]); s > 0.0)
+            if (const double s = TokenSimilarity(query.tokens[i], vocabulary_.Text(token)); s > 0.0)
                 query.similar[i].emplace_back(token, static_cast<float>(s));
     }
 }
@@ -438,54 +489,73 @@ double BestPossibleScore(std::uint32_t possiblyPaired, const std::vector<TokenWe
 // The names worth scoring. A name can reach the threshold only if some searched tokens pair with
 // its own; the rarest searched tokens whose absence alone would keep any name below it are enough
 // to reach every name that can, so common words (AL, DE, ALI) need not walk their long postings.
-std::vector<std::uint32_t> ListIndex::CandidateVariants(const Query& query, double threshold) const
+// Each name once, in the order found.
+std::vector<std::uint32_t> ListIndex::CandidateVariants(const Query& query, double threshold, SearchScratch& scratch) const
 {
     std::vector<std::pair<std::size_t, std::size_t>> byCost;  // postings to walk, searched token
     for (std::size_t i = 0; i < query.tokens.size(); ++i) {
         if (query.direct[i]) continue;
         std::size_t cost = 0;
-        for (const auto& [token, s] : query.similar[i]) cost += postings_[token].size();
+        for (const auto& [token, s] : query.similar[i]) cost += Postings(token).size();
         byCost.emplace_back(cost, i);
     }
     std::sort(byCost.begin(), byCost.end());
     std::uint32_t rest = 0;
     for (const auto& [cost, i] : byCost) rest |= 1u << i;
     std::vector<std::uint32_t> variants;
-    for (const auto& [cost, i] : byCost) {
-        if (BestPossibleScore(rest, query.weights, query.direct) < threshold) break;
-        rest &= ~(1u << i);
-        for (const auto& [token, s] : query.similar[i])
-            variants.insert(variants.end(), postings_[token].begin(), postings_[token].end());
+    try {
+        for (const auto& [cost, i] : byCost) {
+            if (BestPossibleScore(rest, query.weights, query.direct) < threshold) break;
+            rest &= ~(1u << i);
+            for (const auto& [token, s] : query.similar[i])
+                for (std::uint32_t v : Postings(token))
+                    if (!scratch.Taken(v)) {
+                        variants.push_back(v);
+                        scratch.Take(v);
+                    }
+        }
+    } catch (...) {
+        scratch.ClearTaken(variants);
+        throw;
     }
-    std::sort(variants.begin(), variants.end());
-    variants.erase(std::unique(variants.begin(), variants.end()), variants.end());
+    scratch.ClearTaken(variants);
     return variants;
+}
+
+void ListIndex::MarkSimilarTokens(const Query& query, SearchScratch& scratch) const
+{
+    for (std::size_t i = 0; i < query.tokens.size(); ++i)
+        for (const auto& [token, s] : query.similar[i]) scratch.MarkSimilar(token, 1u << i);
 }
 
 // The searched tokens that pair with some word of the name, as bits; a listed initial may pair
 // with any of them.
-std::uint32_t ListIndex::PossiblyPaired(const Query& query, const Variant& variant) const
+std::uint32_t ListIndex::PossiblyPaired(const Query& query, const Variant& variant, const SearchScratch& scratch) const
 {
     std::uint32_t mask = 0;
-    const std::uint32_t all = (1u << query.tokens.size()) - 1;
-    for (std::size_t j = 0; j < variant.tokenCount && mask != all; ++j) {
+    for (std::size_t j = 0; j < variant.tokenCount; ++j) {
         const std::uint32_t token = variantTokens_[variant.firstToken + j];
-        if (vocabulary_[token].size() == 1) return all;
-        for (std::size_t i = 0; i < query.tokens.size(); ++i)
-            if (!(mask & (1u << i)) && SimilarityOf(query.similar[i], token) > 0.0f) mask |= 1u << i;
+        if (vocabulary_.Text(token).size() == 1) return (1u << query.tokens.size()) - 1;
+        mask |= scratch.SimilarMask(token);
     }
     return mask;
 }
 
+// Ties keep the hit found first: the earlier reading, and within one reading the name listed first.
 void ListIndex::KeepIfAbove(const Query& query, std::uint32_t variantId, std::uint32_t reading, double threshold,
-                            BestHits& best) const
+                            const SearchScratch& scratch, BestHits& best) const
 {
     const Variant& variant = variants_[variantId];
-    if (BestPossibleScore(PossiblyPaired(query, variant), query.weights, query.direct) < threshold) return;
+    if (BestPossibleScore(PossiblyPaired(query, variant, scratch), query.weights, query.direct) < threshold) return;
     const double score = ScoreVariant(query, variant);
     if (score < threshold) return;
-    const auto [it, added] = best.try_emplace(variant.entry, Hit{variant.entry, score, variantId, reading});
-    if (!added && score > it->second.score) it->second = Hit{variant.entry, score, variantId, reading};
+    const Hit hit{variant.entry, score, variantId, reading};
+    const auto [it, added] = best.try_emplace(variant.entry, hit);
+    if (added) return;
+    const Hit& kept = it->second;
+    const bool earlierOfSameReading = score == kept.score && reading == kept.reading && kept.variant != kNoVariant &&
+                                      variantId < kept.variant;
+    if (score > kept.score || earlierOfSameReading) it->second = hit;
 }
 
 std::vector<Hit> ListIndex::Search(std::string_view searched, double threshold, std::size_t maxHits) const
@@ -493,10 +563,13 @@ std::vector<Hit> ListIndex::Search(std::string_view searched, double threshold, 
     BestHits best;
     SearchIdentifiers(searched, best);
     auto queries = PrepareQueries(searched);
+    SearchScratch& scratch = SearchScratch::ForThisThread(vocabulary_.size(), variants_.size());
     for (std::uint32_t r = 0; r < queries.size(); ++r) {
         FillSimilarFromIndex(queries[r]);
-        for (std::uint32_t variantId : CandidateVariants(queries[r], threshold))
-            KeepIfAbove(queries[r], variantId, r, threshold, best);
+        const ScratchMarksGuard clearMarks(scratch);
+        MarkSimilarTokens(queries[r], scratch);
+        for (std::uint32_t variantId : CandidateVariants(queries[r], threshold, scratch))
+            KeepIfAbove(queries[r], variantId, r, threshold, scratch, best);
     }
     return Rank(best, maxHits);
 }
@@ -506,10 +579,13 @@ std::vector<Hit> ListIndex::ScanSearch(std::string_view searched, double thresho
     BestHits best;
     SearchIdentifiers(searched, best);
     auto queries = PrepareQueries(searched);
+    SearchScratch& scratch = SearchScratch::ForThisThread(vocabulary_.size(), variants_.size());
     // Every listed token is compared with every searched one: no index, no fallback.
     for (std::uint32_t r = 0; r < queries.size(); ++r) {
         FillSimilarByScan(queries[r]);
-        for (std::uint32_t v = 0; v < variants_.size(); ++v) KeepIfAbove(queries[r], v, r, threshold, best);
+        const ScratchMarksGuard clearMarks(scratch);
+        MarkSimilarTokens(queries[r], scratch);
+        for (std::uint32_t v = 0; v < variants_.size(); ++v) KeepIfAbove(queries[r], v, r, threshold, scratch, best);
     }
     return Rank(best, maxHits);
 }
@@ -532,15 +608,17 @@ MatchExplanation ListIndex::Explain(std::string_view searched, const Hit& hit) c
     ScoreVariant(query, variant, &pairs);
     explanation.matchedName = VariantName(variant);
     for (const TokenPair& p : pairs)
-        explanation.pairs.push_back({query.tokens[p.searched], vocabulary_[variantTokens_[variant.firstToken + p.listed]],
+        explanation.pairs.push_back({query.tokens[p.searched], std::string(vocabulary_.Text(variantTokens_[variant.firstToken + p.listed])),
                                      p.similarity});
     return explanation;
 }
 
 const ListEntry* ListIndex::Find(std::string_view list, std::string_view id) const
 {
-    const auto it = byListAndId_.find(std::string(list) + '\t' + std::string(id));
-    return it == byListAndId_.end() ? nullptr : &lists_.entries[it->second];
+    const std::pair wanted{list, id};
+    const auto it = std::lower_bound(byListAndId_.begin(), byListAndId_.end(), wanted,
+                                     [&](std::uint32_t entry, const auto& key) { return ListAndId(entry) < key; });
+    return it != byListAndId_.end() && ListAndId(*it) == wanted ? &lists_.entries[*it] : nullptr;
 }
 
 }  // namespace kivo::service

@@ -7,14 +7,18 @@
 
 #include "ListEntry.h"
 #include "NameScorer.h"
+#include "Vocabulary.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace kivo::service {
+
+class SearchScratch;
 
 inline constexpr std::uint32_t kNoVariant = UINT32_MAX;
 
@@ -74,7 +78,12 @@ private:
     void AddName(std::uint32_t entryIndex, std::uint16_t nameIndex, const std::vector<std::string>& tokens);
     std::uint32_t TokenId(const std::string& token);
     void BuildFallbacks();
-    void MarkGenericWords(const std::vector<std::vector<std::uint32_t>>& tokensOfEntries);
+    void BuildPostings();
+    void MarkGenericWords();
+    void SortByListAndId();
+    std::pair<std::string_view, std::string_view> ListAndId(std::uint32_t entry) const;
+    std::span<const std::uint32_t> TokensOf(const Variant& variant) const;
+    std::span<const std::uint32_t> Postings(std::uint32_t token) const;
     void AddIdentifiers(std::uint32_t entryIndex);
 
     std::vector<Query> PrepareQueries(std::string_view searched) const;
@@ -85,10 +94,11 @@ private:
     std::vector<std::uint32_t> CandidateTokens(const std::string& searchedToken) const;
     void FillSimilarFromIndex(Query& query) const;
     void FillSimilarByScan(Query& query) const;
-    std::vector<std::uint32_t> CandidateVariants(const Query& query, double threshold) const;
-    std::uint32_t PossiblyPaired(const Query& query, const Variant& variant) const;
+    std::vector<std::uint32_t> CandidateVariants(const Query& query, double threshold, SearchScratch& scratch) const;
+    void MarkSimilarTokens(const Query& query, SearchScratch& scratch) const;
+    std::uint32_t PossiblyPaired(const Query& query, const Variant& variant, const SearchScratch& scratch) const;
     void KeepIfAbove(const Query& query, std::uint32_t variantId, std::uint32_t reading, double threshold,
-                     BestHits& best) const;
+                     const SearchScratch& scratch, BestHits& best) const;
     void SearchIdentifiers(std::string_view searched, BestHits& best) const;
     double ScoreVariant(const Query& query, const Variant& variant, std::vector<TokenPair>* pairs = nullptr) const;
     std::vector<Hit> Rank(const BestHits& best, std::size_t maxHits) const;
@@ -97,17 +107,18 @@ private:
     ListSet lists_;
     std::vector<Variant> variants_;
     std::vector<std::uint32_t> variantTokens_;
-    std::vector<std::string> vocabulary_;
+    Vocabulary vocabulary_;
     std::vector<TokenWeight> tokenWeights_;
-    std::unordered_map<std::string, std::uint32_t> tokenIds_;
-    std::vector<std::vector<std::uint32_t>> postings_;                        // token -> variants
+    // The variants holding token t are postingVariants_[postingStarts_[t], postingStarts_[t + 1]).
+    std::vector<std::uint32_t> postingStarts_;
+    std::vector<std::uint32_t> postingVariants_;
     // Hash of a one-deletion, or of a sound key, with a token that has it; sorted by hash. Flat
     // sorted arrays build several times faster than maps of vectors and take less memory.
     using HashedTokens = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
     HashedTokens deletions_;
     HashedTokens soundKeys_;
     std::unordered_map<std::string, std::vector<std::uint32_t>> identifiers_;  // document number -> entries
-    std::unordered_map<std::string, std::uint32_t> byListAndId_;
+    std::vector<std::uint32_t> byListAndId_;  // entry numbers ordered by list and identifier
 };
 
 }  // namespace kivo::service

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
 using namespace kivo::service;
 
 TEST(Normalise, KeepsOnlyWhatTheClientSends)
@@ -53,6 +58,50 @@ TEST(Similarity, EditDistanceStopsAtTheLimit)
     EXPECT_EQ(BoundedEditDistance("KITTEN", "SITTING", 2), 3);  // limit + 1
     EXPECT_EQ(BoundedEditDistance("LADEN", "LADIN", 1), 1);
     EXPECT_EQ(BoundedEditDistance("A", "ABCDEF", 2), 3);
+    EXPECT_EQ(BoundedEditDistance("", "ABC", 3), 3);
+    EXPECT_EQ(BoundedEditDistance("ABC", "", 3), 3);
+    EXPECT_EQ(BoundedEditDistance("CA", "ABC", 3), 3);  // a swap is not edited again
+}
+
+namespace {
+
+// The whole table, where two swapped neighbours count as one edit: the definition that the fast
+// computation must agree with.
+int TableEditDistance(const std::string& a, const std::string& b)
+{
+    std::vector<std::vector<int>> d(a.size() + 1, std::vector<int>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = static_cast<int>(i);
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = static_cast<int>(j);
+    for (std::size_t i = 1; i <= a.size(); ++i)
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+}  // namespace
+
+TEST(Similarity, EditDistanceAgreesWithTheWholeTable)
+{
+    // Few letters, so that repeats, swaps and shared letters are frequent; lengths up to the 64
+    // characters compared.
+    std::mt19937 random(7);
+    const auto word = [&](std::size_t maxLength) {
+        std::string w(std::uniform_int_distribution<std::size_t>(0, maxLength)(random), 'A');
+        for (char& c : w) c = static_cast<char>('A' + std::uniform_int_distribution<int>(0, 3)(random));
+        return w;
+    };
+    for (int n = 0; n < 20000; ++n) {
+        const std::string a = word(n % 10 == 0 ? 64 : 10);
+        std::string b = n % 2 ? word(n % 10 == 1 ? 64 : 10) : a;
+        if (n % 2 == 0 && !b.empty()) b[std::uniform_int_distribution<std::size_t>(0, b.size() - 1)(random)] = 'B';
+        const int expected = TableEditDistance(a, b);
+        for (int limit : {1, 3, 70}) {
+            const int got = BoundedEditDistance(a, b, limit);
+            ASSERT_EQ(got, expected <= limit ? expected : limit + 1) << a << " / " << b << " limit " << limit;
+        }
+    }
 }
 
 TEST(Similarity, TokensPairOnlyWhenTheyCanBeTheSameName)

@@ -1,0 +1,45 @@
+#pragma once
+// Per-thread working memory of one search, sized to the index it runs on: which searched tokens
+// each listed token is similar to (a bit per searched token), and which names were already taken
+// as candidates. Lookups are one array access instead of a search through each searched token's
+// similar list, and nothing is allocated or sorted per candidate. Whatever is set is cleared
+// again when the search ends, also when it ends by an exception.
+
+#include <cstdint>
+#include <vector>
+
+namespace kivo::service {
+
+class SearchScratch {
+public:
+    // This thread's scratch, large enough for tokenCount tokens and nameCount names, all clear.
+    static SearchScratch& ForThisThread(std::size_t tokenCount, std::size_t nameCount);
+
+    void MarkSimilar(std::uint32_t token, std::uint32_t searchedBit);
+    std::uint32_t SimilarMask(std::uint32_t token) const { return tokenMasks_[token]; }
+    void ClearMarks();
+
+    // Names taken as candidates; ClearTaken is given every name taken since the last clearing.
+    bool Taken(std::uint32_t name) const { return (takenNames_[name / 64] >> (name % 64)) & 1u; }
+    void Take(std::uint32_t name) { takenNames_[name / 64] |= std::uint64_t{1} << (name % 64); }
+    void ClearTaken(const std::vector<std::uint32_t>& takenNames);
+
+private:
+    std::vector<std::uint32_t> tokenMasks_;
+    std::vector<std::uint32_t> markedTokens_;
+    std::vector<std::uint64_t> takenNames_;  // a bit per name
+};
+
+// Clears the scratch's token marks when it goes out of scope.
+class ScratchMarksGuard {
+public:
+    explicit ScratchMarksGuard(SearchScratch& scratch) : scratch_(scratch) {}
+    ~ScratchMarksGuard() { scratch_.ClearMarks(); }
+    ScratchMarksGuard(const ScratchMarksGuard&) = delete;
+    ScratchMarksGuard& operator=(const ScratchMarksGuard&) = delete;
+
+private:
+    SearchScratch& scratch_;
+};
+
+}  // namespace kivo::service
