@@ -54,11 +54,17 @@ kivo_start_postgres() {
     "${as_postgres[@]}" -c "CREATE DATABASE kivo OWNER kivo ENCODING 'UTF8' TEMPLATE template0"
   fi
   local as_kivo=(env PGPASSWORD=kivo psql -v ON_ERROR_STOP=1 -qtA -h 127.0.0.1 -U kivo -d kivo)
+  # Codes and names compare without regard to case through the citext type (contrib, shipped with
+  # the server); made here once, beside the tables, so that no test schema ever holds it.
+  if [ "$("${as_kivo[@]}" -c "SELECT count(*) FROM pg_extension WHERE extname = 'citext'")" = 0 ]; then
+    "${as_kivo[@]}" -c "CREATE EXTENSION citext SCHEMA public"
+  fi
   if [ "$("${as_kivo[@]}" -c "SELECT count(*) FROM information_schema.tables WHERE table_name = 'ope'")" = 0 ]; then
-    # The schema's NOCASE: ICU order, accented capitals among their base letters. Kept deterministic:
-    # PostgreSQL 15 refuses LIKE on columns of a case-insensitive (nondeterministic) collation.
+    # The schema's NOCASE columns become citext in the ICU root order (accented capitals among
+    # their base letters), as the program brings a database made before this rule to it. Kept
+    # deterministic: PostgreSQL 15 refuses LIKE on nondeterministic collations.
     "${as_kivo[@]}" -c "CREATE COLLATION IF NOT EXISTS nocase (provider = icu, locale = 'und')"
-    "${as_kivo[@]}" -f "$schema" >/dev/null
+    sed 's/TEXT COLLATE NOCASE/CITEXT COLLATE nocase/' "$schema" | "${as_kivo[@]}" >/dev/null
   fi
 
   # ODBC driver and data source.

@@ -3,7 +3,9 @@
 -- statements find them whatever case they write.
 --
 -- Codes and names compare without regard to case, as users type them ("op1" finds "OP1"):
--- NOCASE is SQLite's own collation; the client/server set-up defines a collation of that name.
+-- NOCASE is SQLite's own collation. On PostgreSQL the set-up makes these columns CITEXT in an ICU
+-- collation named nocase (LIKE included, accented capitals sorted among their base letters), and
+-- the program brings a database made before to that at start-up.
 
 -- Operators on whose behalf searches are made.
 CREATE TABLE ope (

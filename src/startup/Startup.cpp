@@ -1,6 +1,7 @@
 // The start-up routine: everything the program does before its first window or its batch run.
 #include "startup/Startup.h"
 
+#include "data/CaseInsensitiveColumns.h"
 #include "data/ConnectionString.h"
 #include "data/HitDecisions.h"
 #include "platform/BatchCommand.h"
@@ -106,6 +107,19 @@ void PrepareDecisionTable(AppContext& ctx)
     }
 }
 
+// A client/server database made before codes and names compared without regard to case is brought
+// to it. A refusal leaves it as it was, which still works: searches go on, and the user learns why
+// "op1" may not find "OP1".
+void PrepareCaseInsensitiveColumns(AppContext& ctx)
+{
+    try {
+        UpgradeCaseInsensitiveColumns(ctx.app.Connection);
+    } catch (const KivoError& error) {
+        WarnAndGoOn(ctx, QStringLiteral("Il database non è stato aggiornato per confrontare codici e nomi senza "
+                                        "distinguere maiuscole e minuscole: ") + error.description);
+    }
+}
+
 // Step 7.
 void SetProgramWideValues(AppContext& ctx)
 {
@@ -122,6 +136,7 @@ void RunSteps(AppContext& ctx, const QString& commandLine, const Handover& hando
     BuildConnectionString(ctx);
     PreparePersonalisedMode(ctx);
     ctx.app.Connection = Database::Open(ctx.app.ConnectionString);
+    PrepareCaseInsensitiveColumns(ctx);
     PrepareDecisionTable(ctx);
     PublishOwnConnection(ctx, handover);
     SetProgramWideValues(ctx);

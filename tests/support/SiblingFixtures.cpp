@@ -200,41 +200,23 @@ QString SiblingFiles::addLutera(const LuteraData& data, const QString& attachmen
 
 bool PostgresZarva::Available()
 {
-    return !qEnvironmentVariable("KIVO_ODBC_CONNECTION").isEmpty();
+    return PostgresRunRole::Available();
 }
 
 PostgresZarva::PostgresZarva(const ZarvaData& data, const QString& windowsDir, const QString& attachmentsRoot)
-    : admin_(Database::Open(qEnvironmentVariable("KIVO_ODBC_CONNECTION"))),
-      name_(QStringLiteral("kivo_sib_") + QUuid::createUuid().toString(QUuid::Id128).left(12)),
-      password_(QUuid::createUuid().toString(QUuid::Id128))
+    : role_(QStringLiteral("kivo_sib_"))
 {
-    // Names are lower case: unquoted, PostgreSQL folds them so.
-    admin_.execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(name_, password_));
-    admin_.execute(QStringLiteral("CREATE SCHEMA %1").arg(name_));
-    admin_.execute(QStringLiteral("ALTER ROLE %1 SET search_path TO %1").arg(name_));
-    admin_.execute(QStringLiteral("GRANT USAGE, CREATE ON SCHEMA %1 TO %1").arg(name_));
     {
         const Database sibling = Database::Open(connectionString(), DatabaseUse::Sibling);
         FillZarvaDatabase(sibling, data);
         // The tables belong to the run's role; KIVO's user may look at them and change them.
         sibling.execute(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA %1 TO CURRENT_USER, %2")
-                            .arg(name_, ParseConnectionString(admin_.connectionString()).value(QStringLiteral("uid"))));
+                            .arg(role_.name(), ParseConnectionString(admin().connectionString()).value(QStringLiteral("uid"))));
     }
     WriteSiblingConnectionFile(windowsDir, Sibling::ZARVA, connectionString(), attachmentsRoot);
 }
 
-PostgresZarva::~PostgresZarva()
-{
-    try {
-        admin_.execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(name_));
-        admin_.execute(QStringLiteral("DROP ROLE %1").arg(name_));
-    } catch (...) {
-        // Cleaning up must not throw from a destructor; a leftover empty role harms no other run.
-    }
-}
-
 QString PostgresZarva::connectionString() const
 {
-    const QString dsn = ParseConnectionString(admin_.connectionString()).value(QStringLiteral("dsn"));
-    return QStringLiteral("dsn=%1; UID=%2; PWD=%3").arg(dsn, name_, password_);
+    return role_.connectionString();
 }

@@ -26,6 +26,7 @@
 
 #include "data/Database.h"
 #include "siblings/ConnectionFiles.h"
+#include "support/PostgresRunRole.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -133,18 +134,13 @@ public:
 
     // Throws KivoError when the server refuses a statement.
     PostgresZarva(const ZarvaData& data, const QString& windowsDir, const QString& attachmentsRoot = QStringLiteral("/"));
-    ~PostgresZarva();
-    PostgresZarva(const PostgresZarva&) = delete;
-    PostgresZarva& operator=(const PostgresZarva&) = delete;
 
     QString connectionString() const;  // "dsn=<KIVO's data source>; UID=<role>; PWD=<password>"
-    QString schema() const { return name_; }
+    QString schema() const { return role_.name(); }
     // A connection as KIVO's own user, for looking at (or changing) the fixture's tables: name
     // them with schema() + ".OPE".
-    Database admin() const { return admin_; }
+    Database admin() const { return role_.admin(); }
 
 private:
-    Database admin_;
-    QString name_{};  // role and schema
-    QString password_{};
+    PostgresRunRole role_;
 };
