@@ -5,6 +5,8 @@
 //   bash scripts/bench-deflate.sh [corpus files...]   (runs kivo_bench_deflate)
 //   kivo_bench_deflate [corpus files...]              (files given replace the shared folder's)
 
+#include "CpuTime.h"
+
 #include "pdf/Filters.h"
 #include "pdf/PdfWriter.h"
 
@@ -12,8 +14,8 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -66,14 +68,13 @@ std::string PageContentSample()
 
 double SecondsOf(const std::function<void()>& work, size_t bytes)
 {
-    // Best of several runs of at least ~0.3 s of work each.
+    // Best of three runs of at least ~0.3 s of work each.
     const int repeats = int(std::max<size_t>(1, size_t(40) * 1024 * 1024 / std::max<size_t>(bytes, 1)));
     double best = 1e30;
     for (int round = 0; round < 3; ++round) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuSeconds();
         for (int i = 0; i < repeats; ++i) work();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
-        best = std::min(best, s);
+        best = std::min(best, (CpuSeconds() - start) / repeats);
     }
     return best;
 }
@@ -110,7 +111,7 @@ int main(int argc, char** argv)
     std::printf("corpus: %-60s %10zu bytes\n", "(page content streams written by PdfWriter)", content.size());
     corpus += content;
     const double mb = double(corpus.size()) / 1e6;
-    std::printf("total %.2f MB\n\n", mb);
+    std::printf("total %.2f MB; CPU time, best of three; load average %s\n\n", mb, LoadAverage().c_str());
 
     struct Result {
         std::string name;
@@ -159,9 +160,11 @@ int main(int argc, char** argv)
         libdeflate_zlib_decompress(d, compressed.data(), compressed.size(), out.data(), out.size(), &size);
     }, corpus.size());
     libdeflate_free_decompressor(d);
+    const double floor = SecondsOf([&] { std::memcpy(out.data(), corpus.data(), corpus.size()); }, corpus.size());
     std::printf("\n%-30s %10s %14s\n", "inflate (zlib 6 stream)", "MB/s", "speed/zlib");
     std::printf("%-30s %10.1f %14.2f\n", "ours", mb / ours, zlib / ours);
     std::printf("%-30s %10.1f %14.2f\n", "zlib", mb / zlib, 1.0);
     std::printf("%-30s %10.1f %14.2f\n", "libdeflate", mb / libdeflate, zlib / libdeflate);
+    std::printf("%-30s %10.1f %14.2f\n", "memcpy (floor)", mb / floor, zlib / floor);
     return 0;
 }

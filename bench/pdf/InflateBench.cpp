@@ -9,6 +9,8 @@
 
 #include "ContentStreams.h"
 
+#include "CpuTime.h"
+
 #include "pdf/Filters.h"
 
 #include <libdeflate.h>
@@ -17,7 +19,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -31,21 +32,6 @@ struct Sample {
     std::string compressed;
     std::string decoded;
 };
-
-double CpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-std::string LoadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
 
 using Decoder = std::function<void(const Sample&)>;
 
