@@ -5,7 +5,7 @@
 #include <QString>
 
 // Toolbar keys ("ADD", "ELI", "HEL", "ANN", "ESC"), menu image keys ("k3", "k6", "k12", "k14",
-// "k15") and the pictures of the windows ("logo", "banner", "web", "close", "enter", "search").
+// "k15", "k16") and the pictures of the windows ("logo", "banner", "web", "close", "enter", "search").
 // An unknown key gives a null icon.
 QIcon KivoIcon(const QString& key);
 

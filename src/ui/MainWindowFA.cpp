@@ -4,6 +4,7 @@
 #include "platform/KivoError.h"
 #include "siblings/FZARVA.h"
 #include "siblings/OperatorImport.h"
+#include "ui/DecisionHistoryWindow.h"
 #include "ui/HelpWindow.h"
 #include "ui/Icons.h"
 #include "ui/InformationWindows.h"
@@ -108,6 +109,8 @@ void FA::buildMenus()
     }
     connect(addMenuItem(functions, QStringLiteral("MASSA"), QStringLiteral("Verifica di MASSA anagrafiche|#k3")),
             &QAction::triggered, this, [this] { showModal(new FZARVA(ctx_, this)); });
+    connect(addMenuItem(functions, QStringLiteral("STORICO"), QStringLiteral("Storico valutazioni|#k16")),
+            &QAction::triggered, this, [this] { ShowDecisionHistory(ctx_); });
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("mnuHelpHelp"));

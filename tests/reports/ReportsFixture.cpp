@@ -1,12 +1,10 @@
 #include "ReportsFixture.h"
 
 #include "data/SqlText.h"
+#include "support/TopLevelWindows.h"
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QPointer>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QWidget>
 
 OpenedUrls::OpenedUrls() {
@@ -17,36 +15,6 @@ OpenedUrls::OpenedUrls() {
 OpenedUrls::~OpenedUrls() {
     for (const char* scheme : {"file", "http", "https"})
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-}
-
-namespace {
-
-QString Run(const QString& program, const QStringList& arguments, int* exitCode = nullptr) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(60000);
-    if (exitCode)
-        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-}  // namespace
-
-QString PdfText(const QString& path) {
-    QString text = Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    return text.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
-}
-
-bool PdfChecks(const QString& path) {
-    int exitCode = -1;
-    Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), path}, &exitCode);
-    return exitCode == 0;
-}
-
-int PdfPageCount(const QString& path) {
-    const QString info = Run(QStringLiteral("pdfinfo"), {path});
-    const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
-    return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
 std::vector<qsizetype> Positions(const QString& text, const QStringList& parts) {
@@ -70,13 +38,7 @@ ReportsFixture::ReportsFixture() : ctx(program.context(dialogs)) {
 }
 
 ReportsFixture::~ReportsFixture() {
-    // Windows left open by a test go with it, so the next test starts with none.
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (!widget->parentWidget())
-            windows << widget;
-    for (const QPointer<QWidget>& window : windows)
-        delete window.data();
+    DeleteTopLevelWindows();
 }
 
 void ReportsFixture::addOperator(const QString& code, const QString& name, const QString& vat, const QString& town,

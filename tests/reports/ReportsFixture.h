@@ -3,6 +3,7 @@
 // dialogs and a recorder of the files and pages handed to the desktop, wired into one context.
 
 #include "support/FakeSoapServer.h"
+#include "support/PdfReadBack.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramDir.h"
 
@@ -25,11 +26,6 @@ public slots:
     void open(const QUrl& url) { urls << url; }
 };
 
-// The text of a PDF as pdftotext reads it (blank runs folded to one blank); empty when unreadable.
-QString PdfText(const QString& path);
-// qpdf --check found no fault.
-bool PdfChecks(const QString& path);
-int PdfPageCount(const QString& path);
 // The visible window of the type, or null.
 template <typename Window>
 Window* OpenWindow() {

@@ -222,6 +222,7 @@ TEST_F(MainWindow, MenusCarryTheirCaptionsAndIcons)
         {"OPEMOVIK", "Carica Operatori da MOVIK", true},
         {"OPELUTERA", "Carica Operatori da LUTERA", true},
         {"MASSA", "Verifica di MASSA anagrafiche", true},
+        {"STORICO", "Storico valutazioni", true},
         {"helpDoc", "Documentazione", true},
         {"CONTATTI", "Contatti", true},
         {"VERSIONE", "Versione", true},

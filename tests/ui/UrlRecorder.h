@@ -1,5 +1,6 @@
 #pragma once
-// Stands in for the desktop's browser and mail program: records every address handed to them.
+// Stands in for the desktop's browser and mail program (and file viewer, when asked for the "file"
+// scheme): records every address handed to them.
 
 #include <QDesktopServices>
 #include <QObject>
@@ -9,19 +10,23 @@
 class UrlRecorder : public QObject {
     Q_OBJECT
 public:
-    UrlRecorder()
+    explicit UrlRecorder(const QStringList& schemes = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto")})
+        : schemes_(schemes)
     {
-        for (const char* scheme : {"http", "https", "mailto"})
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
+        for (const QString& scheme : schemes_)
+            QDesktopServices::setUrlHandler(scheme, this, "open");
     }
     ~UrlRecorder() override
     {
-        for (const char* scheme : {"http", "https", "mailto"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+        for (const QString& scheme : schemes_)
+            QDesktopServices::unsetUrlHandler(scheme);
     }
 
     QStringList opened;
 
 public slots:
     void open(const QUrl& url) { opened << url.toString(QUrl::FullyEncoded); }
+
+private:
+    QStringList schemes_;
 };
