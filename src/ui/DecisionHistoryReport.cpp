@@ -11,9 +11,9 @@ const QString kShownDate = QStringLiteral(
 QString HistoryColumns()
 {
     return QStringLiteral("SELECT ") + kShownDate +
-           QStringLiteral(" AS [Data], h.ocod AS [Operatore], h.soggetto AS [Soggetto], h.lista AS [Lista], "
-                          "h.idlista AS [Id], h.nomelista AS [Nominativo], h.decisione AS [Valutazione], "
-                          "h.motivo AS [Motivo], h.utente AS [Utente], h.idric AS [Ricerca] FROM (");
+           QStringLiteral(" AS [Data], h.soggetto AS [Soggetto], h.decisione AS [Valutazione], h.motivo AS [Motivo], "
+                          "h.nomelista AS [Nominativo], h.lista AS [Lista], h.idlista AS [Id], h.utente AS [Utente], "
+                          "h.ocod AS [Operatore], h.idric AS [Ricerca] FROM (");
 }
 
 QString HistoryRows(const HistoryFilter& filter) { return HistoryColumns() + HistorySql(filter) + QStringLiteral(") h"); }

@@ -30,6 +30,7 @@ namespace {
 const QString kKey = QStringLiteral("FSTORICO");
 const QString kTitle = QStringLiteral("Storico valutazioni");
 const QString kShownDateFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
+constexpr int kReasonColumnTwips = 4500;
 
 QPointer<FStorico> openHistoryWindow;
 
@@ -80,6 +81,20 @@ void SortDatesWithTime(const AppContext& ctx, QTreeWidget* grid)
     }
 }
 
+// A long reason would push the hit's columns out of sight: its column is kept narrow and each cell
+// shows the whole reason, line breaks included, when the pointer rests on it.
+void ShowReasonsInBrief(QTreeWidget* grid)
+{
+    const int column = ColumnCaptioned(grid, QStringLiteral("Motivo"));
+    if (column < 0 || grid->topLevelItemCount() == 0)
+        return;
+    for (int row = 0; row < grid->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = grid->topLevelItem(row);
+        item->setToolTip(column, item->text(column));
+    }
+    grid->setColumnWidth(column, std::min(grid->columnWidth(column), TwipsToPixels(grid, kReasonColumnTwips)));
+}
+
 HistoryOrder GridOrder(QTreeWidget* grid)
 {
     for (int column = 0; column < grid->columnCount(); ++column) {
@@ -116,6 +131,9 @@ QWidget* FStorico::buildFilters()
     frame->setObjectName(QStringLiteral("FrameFiltri"));
     cbOperatore = new QComboBox(frame);
     cbOperatore->setObjectName(QStringLiteral("cbOperatore"));
+    // Long business names must not widen the window beyond the screen.
+    cbOperatore->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbOperatore->setMinimumContentsLength(24);
     txSoggetto = new QLineEdit(frame);
     txSoggetto->setObjectName(QStringLiteral("txSoggetto"));
     cbValutazione = new QComboBox(frame);
@@ -212,6 +230,7 @@ bool FStorico::Lista()
     ctx_.grid.ReadColumns = QStringList{QString()};
     FillGrid(ctx_, LVStorico);
     SortDatesWithTime(ctx_, LVStorico);
+    ShowReasonsInBrief(LVStorico);
     lbConteggio->setText(QStringLiteral("Valutazioni elencate: %1").arg(LVStorico->topLevelItemCount()));
     shownFilter_ = filter;
     shownOperator_ = cbOperatore->currentText();

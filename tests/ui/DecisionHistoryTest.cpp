@@ -285,6 +285,23 @@ TEST_F(DecisionHistory, HeaderClickSortsAndDatesSortByDayAndTime)
     EXPECT_EQ(ColumnTexts(grid, QStringLiteral("Data")).substr(0, 19), "05/01/2026 16:20:00");
 }
 
+TEST_F(DecisionHistory, ALongReasonKeepsItsColumnNarrowAndShowsWholeOnHover)
+{
+    const QByteArray reason = QByteArray("Omonimo. ").repeated(55).left(500);
+    addDecision({"R7", "OP1", "LUIGI NERI", "UE", "303", "NERI LUIGI", "Falso positivo", reason.constData(),
+                 "2026-12-12 08:00:00.000", "anna"});
+    FStorico* window = openHistory();
+    ASSERT_NE(window, nullptr);
+    QTreeWidget* grid = window->LVStorico;
+    const int column = ColumnCaptioned(grid, QStringLiteral("Motivo"));
+    QTreeWidgetItem* top = grid->topLevelItem(0);
+    EXPECT_EQ(top->text(ColumnCaptioned(grid, QStringLiteral("Ricerca"))), QStringLiteral("R7"));
+    EXPECT_EQ(top->text(column), QString::fromLatin1(reason));
+    EXPECT_EQ(top->toolTip(column), QString::fromLatin1(reason));
+    EXPECT_LT(grid->columnWidth(column), grid->fontMetrics().horizontalAdvance(QString::fromLatin1(reason)) / 4);
+    EXPECT_GT(grid->columnWidth(column), 0);
+}
+
 TEST_F(DecisionHistory, CsvHoldsTheGridAsShownAndReadsBack)
 {
     FStorico* window = openHistory();
@@ -303,8 +320,8 @@ TEST_F(DecisionHistory, CsvHoldsTheGridAsShownAndReadsBack)
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     const QList<QStringList> rows = ParseCsv(QString::fromUtf8(bytes.mid(3)));
 
-    QList<QStringList> shown{{"Data", "Operatore", "Soggetto", "Lista", "Id", "Nominativo", "Valutazione", "Motivo",
-                              "Utente", "Ricerca"}};
+    QList<QStringList> shown{{"Data", "Soggetto", "Valutazione", "Motivo", "Nominativo", "Lista", "Id", "Utente",
+                              "Operatore", "Ricerca"}};
     for (int row = 0; row < window->LVStorico->topLevelItemCount(); ++row) {
         QStringList cells;
         for (const QString& caption : shown.first())
@@ -312,13 +329,13 @@ TEST_F(DecisionHistory, CsvHoldsTheGridAsShownAndReadsBack)
         shown << cells;
     }
     // What a spreadsheet must not run as a formula gets a leading apostrophe; the rest is exact.
-    const int reasonColumn = 7;
+    const int reasonColumn = 3;
     for (QStringList& cells : shown) {
         if (cells[reasonColumn].startsWith(u'='))
             cells[reasonColumn].prepend(u'\'');
     }
     EXPECT_EQ(rows, shown);
-    EXPECT_EQ(shown[1][2], QStringLiteral("ANNA BIANCHI"));  // in the order the grid shows
+    EXPECT_EQ(shown[1][1], QStringLiteral("ANNA BIANCHI"));  // in the order the grid shows
     QStringList reasons;
     for (const QStringList& cells : rows)
         reasons << cells.value(reasonColumn);
@@ -416,7 +433,7 @@ TEST_F(DecisionHistory, PdfReasonsAreEscapedAndKeepTheirLines)
     ASSERT_TRUE(PdfChecks(path));
     const QString text = PdfText(path);
     for (const char* part : {"Soggetto: verdi", "Valutazione: Falso positivo", "Valutazioni elencate: 1",
-                             "diverso; \"omonimo\"", "vedi nota dell'ufficio <b>interno", "& co"})
+                             "diverso; \"omonimo\"", "vedi nota dell'ufficio", "<b>interno</b>", "&"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
     // Shown as typed, not taken as markup; the line break of the reason is kept.
     EXPECT_FALSE(text.contains(QStringLiteral("\"omonimo\" vedi")));

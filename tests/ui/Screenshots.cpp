@@ -4,6 +4,7 @@
 // Usage: kivo_ui_screenshots <output folder>; scripts/screenshots.sh runs it under Xvfb.
 
 #include "data/Database.h"
+#include "data/SqlText.h"
 #include "operators/InputChecks.h"
 #include "operators/OperatorRegister.h"
 #include "support/ScriptedDialogs.h"
@@ -42,6 +43,35 @@ const char* const kZarvaOperators[][6] = {
     {"ZRV101", "ZARVA - STUDIO D'ANGELO E ASSOCIATI", "02233440372", "FORLÌ", "FC", "30"},
     {"ZRV102", "ZARVA - FIDUCIARIA ADRIATICA SPA", "01122330401", "RIMINI", "RN", "05"},
 };
+
+// Decisions as officers write them: false positives dismissed with a reason, a confirmed match,
+// a hit decided twice.
+const char* const kSampleDecisions[][9] = {
+    {"ROSSI01", "MARIO ROSSI", "UE", "EU.2719.11", "ROSSI MARIO", "Da verificare", "", "2026-11-27 09:12:40.120", "laura"},
+    {"ROSSI01", "MARIO ROSSI", "UE", "EU.2719.11", "ROSSI MARIO", "Falso positivo",
+     "Data di nascita diversa (1962 contro 1985); codice fiscale del cliente verificato", "2026-11-27 09:20:02.500", "laura"},
+    {"ROSSI01", "MARIO ROSSI", "USA", "18244", "ROSSI, Mario Antonio", "Falso positivo", "Nazionalità e luogo di nascita diversi",
+     "2026-11-27 09:23:51.000", "laura"},
+    {"BNC02", "AHMED AL-SAYED", "TALEB", "QDi.305", "AL-SAYED AHMED", "Corrispondenza confermata",
+     "Stesso passaporto e data di nascita.\nSegnalato all'UIF il 28/11", "2026-11-28 15:02:11.700", "paolo"},
+    {"VRD03", "GIUSEPPE D'ANGELO", "UE", "EU.5521.3", "D´ANGELO GIUSEPPE", "Falso positivo", "Omonimo: documento d'identità diverso",
+     "2026-12-03 11:45:09.300", "anna"},
+    {"FIN04", "IMPORT EXPORT ORIENTE SRL", "USA", "30917", "ORIENT IMPORT EXPORT CO", "Da verificare",
+     "In attesa della visura camerale", "2026-12-10 17:31:44.010", "paolo"},
+};
+
+void AddSampleDecisions(const Database& db)
+{
+    db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS valutazioni (ocod TEXT, soggetto TEXT, tipo TEXT, lista TEXT, "
+                              "idlista TEXT, nomelista TEXT, decisione TEXT, motivo TEXT, dataora TEXT, utente TEXT, idric TEXT)"));
+    for (const auto& d : kSampleDecisions) {
+        QStringList values;
+        for (const char* value : d)
+            values << SqlQuote(QString::fromUtf8(value));
+        db.execute(QStringLiteral("INSERT INTO valutazioni (ocod, soggetto, lista, idlista, nomelista, decisione, motivo, "
+                                  "dataora, utente) VALUES (") + values.join(u',') + u')');
+    }
+}
 
 void Save(QWidget* widget, const QString& folder, const QString& name)
 {
@@ -127,6 +157,12 @@ int main(int argc, char** argv)
     Save(&window, folder, QStringLiteral("register-zarva-import") + suffix);
     for (const QString& text : dialogs.texts())
         qInfo("message: %s", qPrintable(text));
+
+    // The decision history of a few weeks, from the Funzioni menu.
+    AddSampleDecisions(ctx.app.Connection);
+    window.menuItem(QStringLiteral("STORICO"))->trigger();
+    Settle();
+    Save(&window, folder, QStringLiteral("history") + suffix);
 
     FSiti sites(ctx, &window);
     sites.show();
