@@ -178,6 +178,12 @@ QString DecisionFilterCondition(const DecisionFilter& filter)
         conditions << QStringLiteral("dataora>=") + SqlQuote(filter.from.toString(QStringLiteral("yyyy-MM-dd")));
     if (filter.to.isValid())
         conditions << QStringLiteral("dataora<") + SqlQuote(filter.to.addDays(1).toString(QStringLiteral("yyyy-MM-dd")));
+    // No later row of the same hit: no two rows of a hit share a time.
+    if (filter.currentOnly)
+        conditions << QStringLiteral("NOT EXISTS (SELECT 1 FROM valutazioni later WHERE ") +
+                          HitCondition(QStringLiteral("valutazioni.ocod"), QStringLiteral("valutazioni.soggetto"),
+                                       QStringLiteral("valutazioni.lista"), QStringLiteral("valutazioni.idlista")) +
+                          QStringLiteral(" AND dataora>valutazioni.dataora)");
     return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
 }
 

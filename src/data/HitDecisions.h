@@ -82,9 +82,11 @@ struct DecisionFilter {
     QString decision;      // one of DecisionTexts()
     QDate from;            // first day, included
     QDate to;              // last day, included
+    bool currentOnly = false;  // only the rows that are their hit's current decision
 };
 
 // " WHERE ..." selecting the rows of VALUTAZIONI that pass the filter; empty when none filters.
+// The statement names the table VALUTAZIONI without an alias.
 QString DecisionFilterCondition(const DecisionFilter& filter);
 
 // Every decision that passes the filter, newest first.

@@ -1,28 +1,30 @@
 #include "ui/DecisionHistoryReport.h"
 
+#include "data/HitDecisions.h"
+
 namespace {
 
 // dataora is stored as yyyy-MM-dd HH:mm:ss.zzz text: shown as dd/MM/yyyy HH:mm:ss, with functions
 // both engines have.
 const QString kShownDate = QStringLiteral(
-    "substr(h.dataora, 9, 2) || '/' || substr(h.dataora, 6, 2) || '/' || substr(h.dataora, 1, 4) || ' ' || "
-    "substr(h.dataora, 12, 8)");
+    "substr(dataora, 9, 2) || '/' || substr(dataora, 6, 2) || '/' || substr(dataora, 1, 4) || ' ' || "
+    "substr(dataora, 12, 8)");
 
 QString HistoryColumns()
 {
     return QStringLiteral("SELECT ") + kShownDate +
-           QStringLiteral(" AS [Data], h.soggetto AS [Soggetto], h.decisione AS [Valutazione], h.motivo AS [Motivo], "
-                          "h.nomelista AS [Nominativo], h.lista AS [Lista], h.idlista AS [Id], h.utente AS [Utente], "
-                          "h.ocod AS [Operatore], h.idric AS [Ricerca] FROM (");
+           QStringLiteral(" AS [Data], soggetto AS [Soggetto], decisione AS [Valutazione], motivo AS [Motivo], "
+                          "nomelista AS [Nominativo], lista AS [Lista], idlista AS [Id], utente AS [Utente], "
+                          "ocod AS [Operatore], idric AS [Ricerca] FROM valutazioni");
 }
 
-QString HistoryRows(const HistoryFilter& filter) { return HistoryColumns() + HistorySql(filter) + QStringLiteral(") h"); }
+QString HistoryRows(const DecisionFilter& filter) { return HistoryColumns() + DecisionFilterCondition(filter); }
 
 QString OrderTerm(const HistoryOrder& order)
 {
     if (order.caption.isEmpty())
         return {};
-    const QString column = order.caption == QLatin1String("Data") ? QStringLiteral("h.dataora")
+    const QString column = order.caption == QLatin1String("Data") ? QStringLiteral("dataora")
                                                                   : QLatin1Char('[') + order.caption + QLatin1Char(']');
     return column + (order.descending ? QStringLiteral(" DESC, ") : QStringLiteral(" ASC, "));
 }
@@ -31,17 +33,17 @@ const QString kReportConnection = QStringLiteral("CONNESSIONE");
 
 }  // namespace
 
-QString HistoryGridSql(const HistoryFilter& filter)
+QString HistoryGridSql(const DecisionFilter& filter)
 {
-    return HistoryRows(filter) + QStringLiteral(" ORDER BY h.dataora DESC");
+    return HistoryRows(filter) + QStringLiteral(" ORDER BY dataora DESC");
 }
 
-QString HistoryReportSql(const HistoryFilter& filter, const HistoryOrder& order)
+QString HistoryReportSql(const DecisionFilter& filter, const HistoryOrder& order)
 {
-    return HistoryRows(filter) + QStringLiteral(" ORDER BY ") + OrderTerm(order) + QStringLiteral("h.dataora DESC");
+    return HistoryRows(filter) + QStringLiteral(" ORDER BY ") + OrderTerm(order) + QStringLiteral("dataora DESC");
 }
 
-QString HistoryFilterText(const HistoryFilter& filter, const QString& operatorLabel)
+QString HistoryFilterText(const DecisionFilter& filter, const QString& operatorLabel)
 {
     QStringList parts;
     parts << QStringLiteral("Operatore: ") + (filter.operatorCode.isEmpty() ? QStringLiteral("tutti") : operatorLabel);
@@ -61,7 +63,7 @@ QString HistoryFilterText(const HistoryFilter& filter, const QString& operatorLa
     return parts.join(QStringLiteral(" - "));
 }
 
-void SetUpHistoryReport(ReportEngine& engine, const AppContext& ctx, const HistoryFilter& filter,
+void SetUpHistoryReport(ReportEngine& engine, const AppContext& ctx, const DecisionFilter& filter,
                         const HistoryOrder& order, const QString& operatorLabel)
 {
     engine.SetTemplate(ctx.programPath(QStringLiteral("stampe/KIVO_STORICO.rep")));

@@ -1,10 +1,11 @@
 #pragma once
 // What the history window lists and prints: the columns of its grid and of its report over the
-// history query, the report's order following the grid's, and the report set up on the engine.
+// decisions that pass the filter, the report's order following the grid's, and the report set up on
+// the engine.
 
 #include "reports/ReportEngine.h"
 #include "startup/AppContext.h"
-#include "ui/DecisionHistoryQuery.h"
+#include "data/HitDecisions.h"
 
 #include <QString>
 
@@ -15,13 +16,13 @@ struct HistoryOrder {
 };
 
 // The grid's statement: one row per decision, newest first, with the captions the user reads.
-QString HistoryGridSql(const HistoryFilter& filter);
+QString HistoryGridSql(const DecisionFilter& filter);
 // The same rows in the grid's order (the date column by its date and time, not its text).
-QString HistoryReportSql(const HistoryFilter& filter, const HistoryOrder& order);
+QString HistoryReportSql(const DecisionFilter& filter, const HistoryOrder& order);
 
 // The filters in words, as the report prints them: "Operatore: ... - Periodo: dal ... al ...".
-QString HistoryFilterText(const HistoryFilter& filter, const QString& operatorLabel);
+QString HistoryFilterText(const DecisionFilter& filter, const QString& operatorLabel);
 
 // The report KIVO_STORICO with the filters and the rows in the given order.
-void SetUpHistoryReport(ReportEngine& engine, const AppContext& ctx, const HistoryFilter& filter,
+void SetUpHistoryReport(ReportEngine& engine, const AppContext& ctx, const DecisionFilter& filter,
                         const HistoryOrder& order, const QString& operatorLabel);

@@ -34,8 +34,6 @@ constexpr int kReasonColumnTwips = 4500;
 
 QPointer<FStorico> openHistoryWindow;
 
-const char* const kDecisions[] = {"Da verificare", "Falso positivo", "Corrispondenza confermata"};
-
 QLineEdit* DateField(QWidget* parent, const QString& name)
 {
     auto* field = new QLineEdit(parent);
@@ -139,8 +137,8 @@ QWidget* FStorico::buildFilters()
     cbValutazione = new QComboBox(frame);
     cbValutazione->setObjectName(QStringLiteral("cbValutazione"));
     cbValutazione->addItem(QStringLiteral("Tutte"), QString());
-    for (const char* decision : kDecisions)
-        cbValutazione->addItem(QString::fromUtf8(decision), QString::fromUtf8(decision));
+    for (const QString& decision : DecisionTexts())
+        cbValutazione->addItem(decision, decision);
     txDal = DateField(frame, QStringLiteral("txDal"));
     txAl = DateField(frame, QStringLiteral("txAl"));
     chkCorrenti = new QCheckBox(QStringLiteral("Solo la valutazione corrente di ogni corrispondenza"), frame);
@@ -218,7 +216,7 @@ bool FStorico::Lista()
     const std::optional<QDate> to = TypedBound(ctx_, txAl);
     if (!to)
         return false;
-    HistoryFilter filter;
+    DecisionFilter filter;
     filter.operatorCode = cbOperatore->currentData().toString();
     filter.subject = txSoggetto->text().trimmed();
     filter.decision = cbValutazione->currentData().toString();

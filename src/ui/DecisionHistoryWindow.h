@@ -5,7 +5,7 @@
 
 #include "reports/ReportEngine.h"
 #include "startup/AppContext.h"
-#include "ui/DecisionHistoryQuery.h"
+#include "data/HitDecisions.h"
 
 #include <QString>
 #include <functional>
@@ -66,7 +66,7 @@ private:
 
     AppContext& ctx_;
     // What the grid shows, printed and saved as it is even when the filters were changed since.
-    HistoryFilter shownFilter_;
+    DecisionFilter shownFilter_;
     QString shownOperator_;
     // The child window that was in front before this one, given the toolbar back on closing.
     QString previousWindow_;

@@ -3,11 +3,13 @@
 // window reached from its menu.
 
 #include "data/Database.h"
+#include "data/HitDecisions.h"
 #include "data/SqlText.h"
 #include "support/PdfReadBack.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramDir.h"
 #include "support/TopLevelWindows.h"
+#include "ui/DecisionHistoryReport.h"
 #include "ui/DecisionHistoryWindow.h"
 #include "ui/GridCsv.h"
 #include "ui/MainWindowFA.h"
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 namespace {
@@ -126,9 +129,6 @@ protected:
         ctx.app.ConnectionString = dir.connectionString();
         ctx.app.Connection = Database::Open(ctx.app.ConnectionString);
         ctx.endProgram = [](int) {};
-        ctx.app.Connection.execute(QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS valutazioni (ocod TEXT, soggetto TEXT, tipo TEXT, lista TEXT, idlista TEXT, "
-            "nomelista TEXT, decisione TEXT, motivo TEXT, dataora TEXT, utente TEXT, idric TEXT)"));
         for (const auto& [code, name] : {std::pair{"OP1", "STUDIO ROSSI"}, std::pair{"OP/2", "BANCA VERDI"}})
             ctx.app.Connection.execute(QStringLiteral("INSERT INTO OPE (ocod, orag) VALUES (%1, %2)")
                                            .arg(SqlQuote(QLatin1String(code)), SqlQuote(QLatin1String(name))));
@@ -140,13 +140,11 @@ protected:
 
     void addDecision(const Decision& d) const
     {
-        QStringList values;
-        for (const char* value : {d.operatorCode, d.subject, "N", d.list, d.listId, d.listedName, d.decision, d.reason,
-                                  d.time, d.user, d.run})
-            values << SqlQuote(QString::fromUtf8(value));
-        ctx.app.Connection.execute(QStringLiteral("INSERT INTO valutazioni (ocod, soggetto, tipo, lista, idlista, nomelista, "
-                                                  "decisione, motivo, dataora, utente, idric) VALUES (") +
-                                   values.join(u',') + u')');
+        const auto text = [](const char* value) { return QString::fromUtf8(value); };
+        RecordDecision(ctx.app.Connection,
+                       {{text(d.operatorCode), text(d.subject), text(d.list), text(d.listId)}, QStringLiteral("N"),
+                        text(d.listedName), text(d.decision), text(d.reason), {}, text(d.user), text(d.run)},
+                       ParseDecisionTime(text(d.time)));
     }
 
     FStorico* openHistory()
@@ -481,6 +479,52 @@ TEST_F(DecisionHistory, OpensFromTheFunzioniMenuAsAChildOfTheMainWindow)
     EXPECT_TRUE(main.findChildren<FStorico*>().isEmpty());
     EXPECT_EQ(main.currentWindow(), QStringLiteral("FOPC"));
     EXPECT_TRUE(main.toolbarButton(QStringLiteral("ADD"))->isEnabled());
+}
+
+// The client/server edition runs the same statements: dates shown in the Italian form, the filter
+// with the current decisions only, the printed order by an output column.
+TEST(DecisionHistoryPostgres, GridAndReportStatementsRunOnTheServer)
+{
+    const QString connection = qEnvironmentVariable("KIVO_ODBC_CONNECTION");
+    if (connection.isEmpty())
+        GTEST_SKIP() << "no ODBC data source (KIVO_ODBC_CONNECTION unset)";
+    const Database db = Database::Open(connection);
+    EnsureDecisionTable(db);
+    // Rows of this run alone on the shared server, removed at the end.
+    const QString code = QStringLiteral("HIST") + QUuid::createUuid().toString(QUuid::Id128).left(10).toUpper();
+    struct Cleanup {
+        const Database& db;
+        QString code;
+        ~Cleanup() { db.execute(QStringLiteral("DELETE FROM valutazioni WHERE ocod=") + SqlQuote(code)); }
+    } cleanup{db, code};
+    const auto record = [&](const char* subject, const char* decision, const char* reason, const char* time) {
+        RecordDecision(db, {{code, QString::fromUtf8(subject), QStringLiteral("UE"), QStringLiteral("9")}, QStringLiteral("N"),
+                            QStringLiteral("X"), QString::fromUtf8(decision), QString::fromUtf8(reason), {},
+                            QStringLiteral("anna"), QStringLiteral("R")},
+                       ParseDecisionTime(QString::fromLatin1(time)));
+    };
+    record("ZETA SRL", "Da verificare", "", "2026-12-01 09:00:00.000");
+    record("ZETA SRL", "Falso positivo", "l'omonimo; \"altro\"\nvedi", "2026-12-02 10:30:15.250");
+    record("ALFA SPA", "Corrispondenza confermata", "stesso documento", "2026-11-20 08:00:00.000");
+
+    DecisionFilter filter;
+    filter.operatorCode = code;
+    filter.currentOnly = true;
+    QSqlQuery grid = db.select(HistoryGridSql(filter));
+    QStringList rows;
+    while (grid.next())
+        rows << grid.record().value(QStringLiteral("Data")).toString() + u'|' +
+                    grid.record().value(QStringLiteral("Soggetto")).toString() + u'|' +
+                    grid.record().value(QStringLiteral("Motivo")).toString();
+    EXPECT_EQ(rows.join(u'#').toStdString(),
+              "02/12/2026 10:30:15|ZETA SRL|l'omonimo; \"altro\"\nvedi#20/11/2026 08:00:00|ALFA SPA|stesso documento");
+
+    filter.currentOnly = false;
+    QSqlQuery report = db.select(HistoryReportSql(filter, {QStringLiteral("Soggetto"), false}));
+    QStringList subjects;
+    while (report.next())
+        subjects << report.value(1).toString() + u'@' + report.value(0).toString().left(10);
+    EXPECT_EQ(subjects.join(u',').toStdString(), "ALFA SPA@20/11/2026,ZETA SRL@02/12/2026,ZETA SRL@01/12/2026");
 }
 
 }  // namespace

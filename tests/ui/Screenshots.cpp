@@ -4,7 +4,7 @@
 // Usage: kivo_ui_screenshots <output folder>; scripts/screenshots.sh runs it under Xvfb.
 
 #include "data/Database.h"
-#include "data/SqlText.h"
+#include "data/HitDecisions.h"
 #include "operators/InputChecks.h"
 #include "operators/OperatorRegister.h"
 #include "support/ScriptedDialogs.h"
@@ -62,14 +62,11 @@ const char* const kSampleDecisions[][9] = {
 
 void AddSampleDecisions(const Database& db)
 {
-    db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS valutazioni (ocod TEXT, soggetto TEXT, tipo TEXT, lista TEXT, "
-                              "idlista TEXT, nomelista TEXT, decisione TEXT, motivo TEXT, dataora TEXT, utente TEXT, idric TEXT)"));
     for (const auto& d : kSampleDecisions) {
-        QStringList values;
-        for (const char* value : d)
-            values << SqlQuote(QString::fromUtf8(value));
-        db.execute(QStringLiteral("INSERT INTO valutazioni (ocod, soggetto, lista, idlista, nomelista, decisione, motivo, "
-                                  "dataora, utente) VALUES (") + values.join(u',') + u')');
+        const auto text = [](const char* value) { return QString::fromUtf8(value); };
+        RecordDecision(db, {{text(d[0]), text(d[1]), text(d[2]), text(d[3])}, QStringLiteral("N"), text(d[4]), text(d[5]),
+                            text(d[6]), {}, text(d[8]), QString()},
+                       ParseDecisionTime(text(d[7])));
     }
 }
 
