@@ -1,6 +1,6 @@
 // Time to PDF and peak memory of the two large reports: an outcome report of 5,000 hits and a
 // detail report of 2,000 lines, from the database rows to the finished file.
-// Usage: kivo_report_bench outcome|detail [rows]   (one report per process, so that each peak
+// Usage: kivo_report_bench outcome|detail [rows [copy.pdf]]   (one report per process, so that each peak
 // resident size is that report's own; bench/reports/run-bench.sh runs both)
 #include "data/Database.h"
 #include "data/SqlText.h"
@@ -124,5 +124,7 @@ int main(int argc, char** argv) {
                 "layout and PDF the rest), %lld KiB, peak resident %ld MiB (%ld MiB before the report)\n",
                 outcome ? "outcome" : "detail", rows, static_cast<long long>(best), bestCpu, static_cast<long long>(htmlMs),
                 static_cast<long long>(QFileInfo(pdf).size() / 1024), PeakResidentKiB() / 1024, baseline / 1024);
+    if (argc > 3)  // a copy to look at
+        QFile::copy(pdf, QString::fromLocal8Bit(argv[3]));
     return 0;
 }

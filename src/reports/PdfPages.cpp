@@ -1,6 +1,8 @@
 #include "reports/PdfPages.h"
 
 #include "platform/KivoError.h"
+#include "reports/PdfPagesFlow.h"
+#include "reports/PdfPagesPieces.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -10,6 +12,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextDocument>
+#include <functional>
 
 namespace {
 
@@ -19,6 +22,8 @@ constexpr qreal kLayoutDpi = 96.0;
 constexpr int kPdfDpi = 600;
 constexpr qreal kMarginMm = 15.0;
 constexpr qreal kFooterHeight = 28.0;  // layout pixels kept free at the foot of each page
+// Rows of a long table laid out together: a few pages' worth keeps each piece's layout cheap.
+constexpr int kRowsPerPiece = 150;
 
 QFont ReportFont() {
     QFont font(QStringLiteral("Nimbus Sans"));
@@ -41,6 +46,17 @@ void DrawFooter(QPainter& painter, const QString& title, int page, int pageCount
                      QStringLiteral("Pagina %1 di %2").arg(page).arg(pageCount));
 }
 
+// Every piece in order, laid out with the columns its table started with.
+void ForEachLaidOut(const std::vector<HtmlPiece>& pieces, qreal width,
+                    const std::function<void(const LaidOutPiece&)>& visit) {
+    QList<QTextLength> columns;
+    for (const HtmlPiece& piece : pieces) {
+        const LaidOutPiece laidOut(piece, width, ReportFont(), columns);
+        visit(laidOut);
+        columns = piece.tableGoesOn ? laidOut.lastTableColumns() : QList<QTextLength>();
+    }
+}
+
 }  // namespace
 
 QByteArray HtmlToPdf(const QString& html) {
@@ -54,21 +70,21 @@ QByteArray HtmlToPdf(const QString& html) {
                                      QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
                                      QPageLayout::Millimeter));
     writer.setCreator(QStringLiteral("KIVO"));
-
-    QTextDocument document;
-    document.setUndoRedoEnabled(false);  // nothing is edited; spares the import its undo records
-    document.setUseDesignMetrics(true);
-    document.setDocumentMargin(0);
-    document.setDefaultFont(ReportFont());
-    document.setHtml(html);
-    const QString title = document.metaInformation(QTextDocument::DocumentTitle);
-    writer.setTitle(title);
-
     const QRectF paintMm = writer.pageLayout().paintRect(QPageLayout::Millimeter);
-    const QSizeF page(paintMm.width() / 25.4 * kLayoutDpi, paintMm.height() / 25.4 * kLayoutDpi);
-    const QSizeF body(page.width(), page.height() - kFooterHeight);
-    document.setPageSize(body);
-    const int pageCount = document.pageCount();
+    const QSizeF body(paintMm.width() / 25.4 * kLayoutDpi, paintMm.height() / 25.4 * kLayoutDpi - kFooterHeight);
+
+    // Every footer prints the page count, so a first run only counts the pages; keeping the laid
+    // out pieces for the second would hold the whole report in memory again.
+    const std::vector<HtmlPiece> pieces = SplitIntoPieces(html, kRowsPerPiece);
+    QString title;
+    PageFlow counter(body.height());
+    ForEachLaidOut(pieces, body.width(), [&](const LaidOutPiece& piece) {
+        if (title.isNull())
+            title = piece.title();
+        counter.place(piece);
+    });
+    const int pageCount = counter.pageCount();
+    writer.setTitle(title);
 
     QPainter painter;
     if (!painter.begin(&writer))
@@ -76,19 +92,20 @@ QByteArray HtmlToPdf(const QString& html) {
                         QStringLiteral("ReportEngine"));
     const qreal scale = writer.resolution() / kLayoutDpi;
     painter.scale(scale, scale);
-    QAbstractTextDocumentLayout::PaintContext context;
-    for (int page = 0; page < pageCount; ++page) {
-        if (page > 0)
+    PageFlow flow(
+        body.height(),
+        [&](int page) {
+            DrawFooter(painter, title, page, pageCount, body);
             writer.newPage();
-        painter.save();
-        const QRectF slice(0, page * body.height(), body.width(), body.height());
-        painter.translate(0, -slice.top());
-        painter.setClipRect(slice);
-        context.clip = slice;
-        document.documentLayout()->draw(&painter, context);
-        painter.restore();
-        DrawFooter(painter, title, page + 1, pageCount, body);
-    }
+        },
+        [&](const LaidOutPiece& piece, qreal from, qreal to, qreal atY) {
+            painter.save();
+            painter.translate(0, atY);
+            piece.drawPart(painter, from, to, body.width());
+            painter.restore();
+        });
+    ForEachLaidOut(pieces, body.width(), [&](const LaidOutPiece& piece) { flow.place(piece); });
+    DrawFooter(painter, title, pageCount, pageCount, body);
     painter.end();
     return bytes;
 }
