@@ -2,7 +2,8 @@
 # The whole test suite in a build instrumented with AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-asan/): any invalid memory access, leak or undefined behaviour fails the test that caused
 # it. Takes several times longer than scripts/test.sh, so CI does not run it.
-# Extra arguments go to ctest, e.g. scripts/test-sanitizers.sh -R Import
+# Extra arguments go to ctest, e.g. scripts/test-sanitizers.sh -R Import; KIVO_ASAN_TARGETS (test
+# programs, separated by blanks) builds only those, for a run over one area on a busy machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -11,7 +12,8 @@ FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-fr
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVO_BUILD_TESTS=ON \
   -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-nice -n 10 cmake --build "$BUILD_DIR" -j "$(nproc)"
+read -r -a TARGETS <<<"${KIVO_ASAN_TARGETS:-all}"
+nice -n 10 cmake --build "$BUILD_DIR" -j "$(nproc)" --target "${TARGETS[@]}"
 if [ -f scripts/start-postgres.sh ]; then
   source scripts/start-postgres.sh
 fi
