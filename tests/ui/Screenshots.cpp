@@ -5,6 +5,7 @@
 
 #include "data/Database.h"
 #include "data/HitDecisions.h"
+#include "data/RunIdentifier.h"
 #include "operators/InputChecks.h"
 #include "operators/OperatorRegister.h"
 #include "support/ScriptedDialogs.h"
@@ -60,12 +61,18 @@ const char* const kSampleDecisions[][9] = {
      "In attesa della visura camerale", "2026-12-10 17:31:44.010", "paolo"},
 };
 
+// The run a sample decision was made in: its search, a few minutes before.
+QString SampleRunId(const QString& decided)
+{
+    return FormatRunId(ParseDecisionTime(decided).addSecs(-240));
+}
+
 void AddSampleDecisions(const Database& db)
 {
     for (const auto& d : kSampleDecisions) {
         const auto text = [](const char* value) { return QString::fromUtf8(value); };
         RecordDecision(db, {{text(d[0]), text(d[1]), text(d[2]), text(d[3])}, QStringLiteral("N"), text(d[4]), text(d[5]),
-                            text(d[6]), {}, text(d[8]), QString()},
+                            text(d[6]), {}, text(d[8]), SampleRunId(text(d[7]))},
                        ParseDecisionTime(text(d[7])));
     }
 }
