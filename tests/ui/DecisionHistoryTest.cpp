@@ -450,6 +450,31 @@ TEST_F(DecisionHistory, PdfOfAnEmptyListSaysSo)
     EXPECT_TRUE(text.contains(QStringLiteral("Valutazioni elencate: 0")));
 }
 
+TEST_F(DecisionHistory, PdfOfManyPagesPrintsEveryRowOnce)
+{
+    for (int n = 1; n <= 150; ++n) {
+        const QByteArray subject = QStringLiteral("SOGGETTO N%1X").arg(n, 3, 10, QLatin1Char('0')).toUtf8();
+        const QByteArray time = QStringLiteral("2026-10-01 08:%1:00.000").arg(n % 60, 2, 10, QLatin1Char('0')).toUtf8();
+        addDecision({"M", "OP1", subject.constData(), "UE", "1", "X", "Falso positivo", "riga uno\nriga due", time.constData(), "anna"});
+    }
+    FStorico* window = openHistory();
+    ASSERT_NE(window, nullptr);
+    type(window->txSoggetto, QStringLiteral("soggetto n"));
+    QTest::mouseClick(window->CmCerca, Qt::LeftButton);
+    ASSERT_EQ(window->LVStorico->topLevelItemCount(), 150);
+
+    const QString path = save(window->CmPDF, QStringLiteral("lungo.pdf"));
+    ASSERT_TRUE(PdfChecks(path));
+    EXPECT_GT(PdfPageCount(path), 2);
+    const QString text = PdfText(path);
+    for (int n = 1; n <= 150; ++n) {
+        // The subject's own word: the column may wrap the two words onto two lines.
+        const QString word = QStringLiteral("N%1X").arg(n, 3, 10, QLatin1Char('0'));
+        EXPECT_EQ(text.count(word), 1) << word.toStdString();
+    }
+    EXPECT_EQ(text.count(QStringLiteral("riga due")), 150);
+}
+
 TEST_F(DecisionHistory, OpensFromTheFunzioniMenuAsAChildOfTheMainWindow)
 {
     ctx.app.VersionText = QStringLiteral("Versione 1.0 - Monoutente");
