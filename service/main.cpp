@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <malloc.h>
 #include <functional>
 #include <iostream>
 #include <algorithm>
@@ -31,6 +32,9 @@ ServedLists LoadServedLists(const ServiceOptions& options, const std::vector<Lis
             throw std::runtime_error("the lists fell by more than a tenth (" + fall + "); --accept-shrink accepts that");
     }
     ServedLists served{std::make_shared<const ListIndex>(std::move(loaded.lists)), std::move(loaded.sources), {}};
+    // The parsed list files are gone by now, but their memory is scattered between what stays:
+    // give the free pages back (about a third of the resident memory on large lists).
+    malloc_trim(0);
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
     served.summary = "lists loaded in " + std::to_string(static_cast<long>(took.count())) + " ms: " +
                      std::to_string(served.index->lists().entries.size()) + " entries, " +
