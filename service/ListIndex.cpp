@@ -246,18 +246,18 @@ void ListIndex::BuildFallbacks()
     std::size_t deletionCount = 0;
     for (std::uint32_t id = 0; id < vocabulary_.size(); ++id)
         if (const std::size_t length = vocabulary_.Text(id).size(); length >= kMinFuzzyLength) deletionCount += length;
-    deletions_.reserve(deletionCount);
-    soundKeys_.reserve(vocabulary_.size());
+    HashedTokenTable::Pairs deletions;
+    HashedTokenTable::Pairs soundKeys;
+    deletions.reserve(deletionCount);
+    soundKeys.reserve(vocabulary_.size());
     for (std::uint32_t id = 0; id < vocabulary_.size(); ++id) {
         const std::string_view token = vocabulary_.Text(id);
         if (token.size() < kMinFuzzyLength) continue;
-        for (const auto& d : OneDeletions(token)) deletions_.emplace_back(HashText(d), id);
-        soundKeys_.emplace_back(HashText(SoundKey(token)), id);
+        for (const auto& d : OneDeletions(token)) deletions.emplace_back(HashText(d), id);
+        soundKeys.emplace_back(HashText(SoundKey(token)), id);
     }
-    std::sort(deletions_.begin(), deletions_.end());
-    std::sort(soundKeys_.begin(), soundKeys_.end());
-    deletions_.shrink_to_fit();
-    soundKeys_.shrink_to_fit();
+    deletions_ = HashedTokenTable(std::move(deletions));
+    soundKeys_ = HashedTokenTable(std::move(soundKeys));
 }
 
 // Entry numbers ordered by list and identifier, for Find.
@@ -291,10 +291,8 @@ std::vector<std::uint32_t> ListIndex::CandidateTokens(const std::string& searche
     if (const auto id = vocabulary_.Find(searched)) found.push_back(*id);
     if (searched.size() < kMinDroppedLength) return found;
 
-    const auto addAll = [&](const HashedTokens& table, std::string_view key) {
-        const std::uint32_t hash = HashText(key);
-        auto it = std::lower_bound(table.begin(), table.end(), std::make_pair(hash, std::uint32_t{0}));
-        for (; it != table.end() && it->first == hash; ++it) found.push_back(it->second);
+    const auto addAll = [&](const HashedTokenTable& table, std::string_view key) {
+        table.ForEach(HashText(key), [&](std::uint32_t token) { found.push_back(token); });
     };
     // One listed token longer (a letter dropped or written once where it is doubled).
     addAll(deletions_, searched);

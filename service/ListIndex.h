@@ -5,6 +5,7 @@
 //
 // Immutable once built, so any number of request threads can search it at once.
 
+#include "HashedTokenTable.h"
 #include "ListEntry.h"
 #include "NameScorer.h"
 #include "Vocabulary.h"
@@ -112,11 +113,9 @@ private:
     // The variants holding token t are postingVariants_[postingStarts_[t], postingStarts_[t + 1]).
     std::vector<std::uint32_t> postingStarts_;
     std::vector<std::uint32_t> postingVariants_;
-    // Hash of a one-deletion, or of a sound key, with a token that has it; sorted by hash. Flat
-    // sorted arrays build several times faster than maps of vectors and take less memory.
-    using HashedTokens = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
-    HashedTokens deletions_;
-    HashedTokens soundKeys_;
+    // Listed tokens by the hash of each of their one-deletions, and by the hash of their sound key.
+    HashedTokenTable deletions_;
+    HashedTokenTable soundKeys_;
     std::unordered_map<std::string, std::vector<std::uint32_t>> identifiers_;  // document number -> entries
     std::vector<std::uint32_t> byListAndId_;  // entry numbers ordered by list and identifier
 };

@@ -7,9 +7,10 @@
 //   kivo_connection_bench HOST PORT idle N SECONDS
 //       N kept-alive clients each make one search every 1.5 s; probes as above.
 //   kivo_connection_bench HOST PORT rate CONNECTIONS RATE SECONDS
-//       a fixed-rate client: RATE searches per second spread evenly over CONNECTIONS kept-alive
-//       connections; each request is timed from when it should have been sent, so that a stalled
-//       connection shows in the percentiles; prints how many connections were served.
+//       a fixed-rate client: RATE searches per second (the names of queries.txt in turn) spread
+//       evenly over CONNECTIONS kept-alive connections; each request is timed from when it should
+//       have been sent, so that a stalled connection shows in the percentiles; prints how many
+//       connections were served.
 
 #include "RawHttp.h"
 
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +37,17 @@ struct Target {
     std::string host;
     int port = 0;
 };
+
+// The requests of the query mix, half of them names that are listed, half common names that are not.
+std::vector<std::string> MixRequests(const std::string& host)
+{
+    std::vector<std::string> requests;
+    std::ifstream in(KIVO_BENCH_QUERIES);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) requests.push_back(SearchRequestBytes(host, line));
+    if (requests.empty()) requests.push_back(SearchRequestBytes(host, kProbeName));
+    return requests;
+}
 
 // Probes one after another for the given time; prints served/attempted and the percentiles.
 void RunProbes(const Target& target, int seconds)
@@ -106,10 +119,10 @@ bool Reconnect(const Target& target, Connection& c)
 
 // Sends each connection's requests at its due times until `until`, then waits up to two seconds
 // for the answers out; each latency is counted from the due time.
-std::vector<double> DriveConnections(const Target& target, std::vector<Connection>& connections,
-                                     Clock::duration interval, Clock::time_point until)
+std::vector<double> DriveConnections(const Target& target, const std::vector<std::string>& requests,
+                                     std::vector<Connection>& connections, Clock::duration interval, Clock::time_point until)
 {
-    const std::string request = SearchRequestBytes(target.host, kProbeName);
+    std::size_t sent = 0;
     const auto start = Clock::now();
     std::vector<Clock::time_point> due(connections.size());
     for (std::size_t i = 0; i < connections.size(); ++i) due[i] = start + interval * i / connections.size();
@@ -122,6 +135,7 @@ std::vector<double> DriveConnections(const Target& target, std::vector<Connectio
             Connection& c = connections[i];
             if (!c.waiting && due[i] <= now && now < until) {
                 if (c.fd < 0 && !Reconnect(target, c)) continue;
+                const std::string& request = requests[sent++ % requests.size()];
                 if (send(c.fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
                     Reconnect(target, c);
                     continue;
@@ -165,7 +179,8 @@ int IdleKeptAlive(const Target& target, int clients, int seconds)
     std::vector<Connection> connections(static_cast<std::size_t>(clients));
     for (Connection& c : connections) Reconnect(target, c);
     const auto until = Clock::now() + std::chrono::seconds(seconds);
-    std::thread load([&] { DriveConnections(target, connections, milliseconds(1500), until); });
+    const std::vector<std::string> requests{SearchRequestBytes(target.host, kProbeName)};
+    std::thread load([&] { DriveConnections(target, requests, connections, milliseconds(1500), until); });
     RunProbes(target, seconds);
     load.join();
     std::size_t served = 0, reconnects = 0, neverServed = 0;
@@ -184,7 +199,8 @@ int FixedRate(const Target& target, int connectionCount, int rate, int seconds)
     std::vector<Connection> connections(static_cast<std::size_t>(connectionCount));
     for (Connection& c : connections) Reconnect(target, c);
     const auto interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(connectionCount) / rate));
-    std::vector<double> latencies = DriveConnections(target, connections, interval, Clock::now() + std::chrono::seconds(seconds));
+    std::vector<double> latencies =
+        DriveConnections(target, MixRequests(target.host), connections, interval, Clock::now() + std::chrono::seconds(seconds));
     std::size_t served = 0, connectionsServed = 0, fewest = SIZE_MAX;
     for (Connection& c : connections) {
         served += c.served;

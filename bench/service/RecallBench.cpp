@@ -1,11 +1,15 @@
 // Recall benchmark of the list search service.
 //
 //   kivo_recall_bench LISTS_DIR [--show-misses]
+//   kivo_recall_bench LISTS_DIR --against LARGER_LISTS_DIR
 //
 // Listed names typed in the ways screening users type them (one group per kind, generated from the
 // lists with a fixed seed) and names that are not listed go through the service's matcher and
 // through a plain Jaro-Winkler best-word baseline whose threshold gives it the service's
 // false-positive rate. Prints recall per kind, the false-positive rate and hits per query of both.
+// With --against, the same queries also go through a larger list folder that holds every entry of
+// the first (the ten-times lists of run-bench.sh): every entry found in the first must still be
+// found there, by list and identifier; those lost are printed.
 
 #include "JaroWinklerBaseline.h"
 #include "ListFolder.h"
@@ -109,12 +113,50 @@ void PrintRow(const char* label, const Tally& t)
                 static_cast<double>(t.hits[1]) / std::max<std::size_t>(1, t.cases));
 }
 
+// The same listed entry in the larger lists: same list, same identifier.
+std::uint32_t SameEntryIn(const service::ListIndex& larger, const service::ListEntry& entry)
+{
+    const service::ListEntry* found = larger.Find(entry.list, entry.id);
+    return found ? static_cast<std::uint32_t>(found - larger.lists().entries.data()) : bench::kNotListed;
+}
+
+int CompareWithLarger(const service::ListIndex& index, const std::vector<bench::RecallCase>& cases, const char* largerFolder)
+{
+    const service::ListIndex larger(service::LoadListFolder({largerFolder, {}}).lists);
+    const service::EndpointSettings settings;
+    const auto hasEntry = [](const std::vector<service::Hit>& hits, std::uint32_t entry) {
+        return std::any_of(hits.begin(), hits.end(), [&](const service::Hit& h) { return h.entry == entry; });
+    };
+    std::size_t foundHere = 0, foundThere = 0, notListedHere = 0, notListedThere = 0, notListed = 0;
+    for (const auto& c : cases) {
+        const auto here = index.Search(c.query, settings.threshold, settings.maxHits);
+        const auto there = larger.Search(c.query, settings.threshold, settings.maxHits);
+        if (c.target == bench::kNotListed) {
+            ++notListed;
+            notListedHere += !here.empty();
+            notListedThere += !there.empty();
+            continue;
+        }
+        if (!hasEntry(here, c.target)) continue;
+        ++foundHere;
+        const std::uint32_t same = SameEntryIn(larger, index.lists().entries[c.target]);
+        if (same != bench::kNotListed && hasEntry(there, same)) ++foundThere;
+        else std::printf("lost in the larger lists (%s): \"%s\" -> %s\n", c.kind.c_str(), c.query.c_str(),
+                         index.lists().entries[c.target].name.c_str());
+    }
+    std::printf("%zu entries against %zu: of the %zu listed-name queries whose entry the first lists find, the larger "
+                "lists find it for %zu (%zu lost); names not listed with any hit: %zu and %zu of %zu\n",
+                index.lists().entries.size(), larger.lists().entries.size(), foundHere, foundThere, foundHere - foundThere,
+                notListedHere, notListedThere, notListed);
+    return foundThere == foundHere ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: kivo_recall_bench LISTS_DIR [--show-misses]\n(LISTS_DIR holds ofac/, un/ and eu/; scripts/published-lists.sh makes one of the published files)\n");
+        std::fprintf(stderr, "usage: kivo_recall_bench LISTS_DIR [--show-misses | --against LARGER_LISTS_DIR]\n(LISTS_DIR holds ofac/, un/ and eu/; scripts/published-lists.sh makes one of the published files)\n");
         return 2;
     }
     const bool showMisses = argc > 2 && std::string(argv[2]) == "--show-misses";
@@ -125,6 +167,7 @@ int main(int argc, char** argv)
     auto cases = bench::ListedVariants(entries, kPerKind, random);
     const auto notListed = bench::NotListedNames(entries, kNotListedCount, random);
     cases.insert(cases.end(), notListed.begin(), notListed.end());
+    if (argc > 3 && std::string(argv[2]) == "--against") return CompareWithLarger(index, cases, argv[3]);
 
     const auto service = RunService(index, cases, showMisses);
     std::size_t falsePositives = 0;
