@@ -22,8 +22,9 @@ fixed_rate() {
     line=$("$bench" 127.0.0.1 "$port" rate "$connections" 5000 5)
     echo "$line"
     answered=$(echo "$line" | sed -E 's/.*: ([0-9]+) of [0-9]+ requests due answered.*/\1/')
-    echo "  server CPU $(echo "scale=4; ($(cpu_seconds "$server") - $before) * 1000 / ($answered + 1)" | bc) ms per answer;" \
-         "load average $(load_average)"
+    [ "$answered" -gt 0 ] &&
+      echo "  server CPU $(echo "scale=4; ($(cpu_seconds "$server") - $before) * 1000 / $answered" | bc) ms per answer;" \
+           "load average $(load_average)"
   done
 }
 
