@@ -52,6 +52,7 @@ void ReportEngine::SetDatasetSql(const QString& name, const QString& sql) { data
 QString ReportEngine::RenderHtml() const {
     if (templatePath_.isEmpty())
         throw ReportError(ErrorNumber::Report, QStringLiteral("Modello di stampa non impostato"));
+    std::string text = templateText_.toStdString();
     MustacheData data;
     for (const auto& [name, value] : parameters_)
         data.set(name.toStdString(), value.toStdString());
@@ -63,12 +64,10 @@ QString ReportEngine::RenderHtml() const {
         const Database database = connections_.value(lastConnection_);
         for (auto it = datasets_.cbegin(); it != datasets_.cend(); ++it) {
             QSqlQuery query = database.select(it.value());
-            const MustacheData rows = DatasetRows(query);
-            data.set(it.key().toStdString() + "_COUNT", std::to_string(rows.list_value().size()));
-            data.set(it.key().toStdString(), rows);
+            RenderDatasetSections(text, it.key().toStdString(), query, data);
         }
     }
-    return RenderTemplate(templateText_, data);
+    return RenderTemplate(text, data);
 }
 
 QByteArray ReportEngine::RenderPdf() const { return HtmlToPdf(RenderHtml()); }

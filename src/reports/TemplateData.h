@@ -5,11 +5,16 @@
 
 #include <QSqlQuery>
 #include <QString>
+#include <string>
 
 using MustacheData = kainjow::mustache::data;
 
-// One dataset's rows as a Mustache list (see ReportEngine.h for the keys of a row).
-MustacheData DatasetRows(QSqlQuery& query);
+// Renders the sections {{#NAME}}...{{/NAME}} of dataset NAME once per row of the query, as the
+// rows are read, and puts the result in their place: only one row's data is held at a time, which
+// a list of every row's keys would multiply for a long report. Sets NAME_COUNT and, for the
+// sections {{^NAME}}, NAME (empty when there is no row). See ReportEngine.h for the keys of a row.
+// Throws KivoError (ErrorNumber::Report) when a section is malformed.
+void RenderDatasetSections(std::string& templateText, const std::string& name, QSqlQuery& query, MustacheData& data);
 
 // Renders the template text; throws KivoError (ErrorNumber::Report) when the template is malformed.
-QString RenderTemplate(const QString& templateText, const MustacheData& data);
+QString RenderTemplate(const std::string& templateText, const MustacheData& data);

@@ -135,6 +135,25 @@ TEST_F(ReportEngineTest, FailuresRiseAsKivoErrorAndLeaveNoFile) {
     EXPECT_THROW(badSql.RenderPdf(), KivoError);
 }
 
+TEST_F(ReportEngineTest, DatasetSectionsRepeatPerRowWithTheParametersInReachAndCountBeforehand) {
+    program.writeFile(QStringLiteral("stampe/PROVA.rep"),
+                      "{{DS_COUNT}}|{{#DS}}[{{_n}}{{#_odd}}*{{/_odd}}:{{nome}}:{{NOME}}:{{PCF}}]{{/DS}}|{{^DS}}nessuna{{/DS}}|"
+                      "{{#DS}}<{{db}}>{{/DS}}");
+    const auto render = [&](const QString& run) {
+        ReportEngine engine;
+        engine.SetTemplate(program.filePath(QStringLiteral("stampe/PROVA.rep")));
+        engine.SetParameter(QStringLiteral("PCF"), QStringLiteral("P&1"));
+        engine.SetConnection(QStringLiteral("CONNESSIONE"), ctx.app.Connection);
+        engine.SetDatasetSql(QStringLiteral("DS"), QStringLiteral("SELECT nome, db FROM INDICE WHERE idric = '") + run +
+                                                        QStringLiteral("' ORDER BY nome"));
+        return engine.RenderHtml();
+    };
+    addHits(kRun, {QStringLiteral("BETA"), QStringLiteral("ALFA <A>"), QStringLiteral("GAMMA")});
+    EXPECT_EQ(render(kRun), QStringLiteral("3|[1*:ALFA &lt;A&gt;:ALFA &lt;A&gt;:P&amp;1][2:BETA:BETA:P&amp;1]"
+                                           "[3*:GAMMA:GAMMA:P&amp;1]||<USA><USA><USA>"));
+    EXPECT_EQ(render(QStringLiteral("no such run")), QStringLiteral("0||nessuna|"));
+}
+
 TEST_F(ReportEngineTest, SearchedElementTextJoinsTheFieldsThatAreNotBlank) {
     struct Case {
         QString name, taxCode, document, expected;
