@@ -148,6 +148,8 @@ ListIndex::ListIndex(ListSet lists) : lists_(std::move(lists))
     variantTokens_.shrink_to_fit();
     tokenWeights_.shrink_to_fit();
     vocabulary_.Seal();
+    for (std::uint32_t t = 0; t < vocabulary_.size(); ++t)
+        if (vocabulary_.Text(t).size() == 1) singleCharacterTokens_.push_back(t);
     BuildPostings();
     MarkGenericWords();
     BuildFallbacks();
@@ -520,22 +522,20 @@ std::vector<std::uint32_t> ListIndex::CandidateVariants(const Query& query, doub
     return variants;
 }
 
+// A listed initial may pair with any searched token: it is marked with all of them.
 void ListIndex::MarkSimilarTokens(const Query& query, SearchScratch& scratch) const
 {
     for (std::size_t i = 0; i < query.tokens.size(); ++i)
         for (const auto& [token, s] : query.similar[i]) scratch.MarkSimilar(token, 1u << i);
+    const std::uint32_t all = (1u << query.tokens.size()) - 1;
+    for (std::uint32_t initial : singleCharacterTokens_) scratch.MarkSimilar(initial, all);
 }
 
-// The searched tokens that pair with some word of the name, as bits; a listed initial may pair
-// with any of them.
-std::uint32_t ListIndex::PossiblyPaired(const Query& query, const Variant& variant, const SearchScratch& scratch) const
+// The searched tokens that pair with some word of the name, as bits.
+std::uint32_t ListIndex::PossiblyPaired(const Variant& variant, const SearchScratch& scratch) const
 {
     std::uint32_t mask = 0;
-    for (std::size_t j = 0; j < variant.tokenCount; ++j) {
-        const std::uint32_t token = variantTokens_[variant.firstToken + j];
-        if (vocabulary_.Text(token).size() == 1) return (1u << query.tokens.size()) - 1;
-        mask |= scratch.SimilarMask(token);
-    }
+    for (std::uint32_t token : TokensOf(variant)) mask |= scratch.SimilarMask(token);
     return mask;
 }
 
@@ -544,7 +544,7 @@ void ListIndex::KeepIfAbove(const Query& query, std::uint32_t variantId, std::ui
                             const SearchScratch& scratch, BestHits& best) const
 {
     const Variant& variant = variants_[variantId];
-    if (BestPossibleScore(PossiblyPaired(query, variant, scratch), query.weights, query.direct) < threshold) return;
+    if (BestPossibleScore(PossiblyPaired(variant, scratch), query.weights, query.direct) < threshold) return;
     const double score = ScoreVariant(query, variant);
     if (score < threshold) return;
     const Hit hit{variant.entry, score, variantId, reading};

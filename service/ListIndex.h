@@ -97,7 +97,7 @@ private:
     void FillSimilarByScan(Query& query) const;
     std::vector<std::uint32_t> CandidateVariants(const Query& query, double threshold, SearchScratch& scratch) const;
     void MarkSimilarTokens(const Query& query, SearchScratch& scratch) const;
-    std::uint32_t PossiblyPaired(const Query& query, const Variant& variant, const SearchScratch& scratch) const;
+    std::uint32_t PossiblyPaired(const Variant& variant, const SearchScratch& scratch) const;
     void KeepIfAbove(const Query& query, std::uint32_t variantId, std::uint32_t reading, double threshold,
                      const SearchScratch& scratch, BestHits& best) const;
     void SearchIdentifiers(std::string_view searched, BestHits& best) const;
@@ -109,6 +109,7 @@ private:
     std::vector<Variant> variants_;
     std::vector<std::uint32_t> variantTokens_;
     Vocabulary vocabulary_;
+    std::vector<std::uint32_t> singleCharacterTokens_;  // initials and lone digits
     std::vector<TokenWeight> tokenWeights_;
     // The variants holding token t are postingVariants_[postingStarts_[t], postingStarts_[t + 1]).
     std::vector<std::uint32_t> postingStarts_;
