@@ -1,5 +1,6 @@
-// Time to PDF and peak memory of the two large reports: an outcome report of 5,000 hits and a
-// detail report of 2,000 lines, from the database rows to the finished file.
+// Processor time to PDF and peak memory of the two large reports, an outcome report of many hits
+// and a detail report of many lines, from the database rows to the finished file, beside the
+// floor: the same PDF bytes, already made, written to a file the same way.
 // Usage: kivo_report_bench outcome|detail [rows [copy.pdf]]   (one report per process, so that each peak
 // resident size is that report's own; bench/reports/run-bench.sh runs both)
 #include "data/Database.h"
@@ -10,9 +11,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +28,17 @@ double CpuMs() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+double BestCpuMs(const std::function<void()>& work) {
+    double best = -1;
+    for (int run = 0; run < 3; ++run) {
+        const double before = CpuMs();
+        work();
+        const double cpu = CpuMs() - before;
+        best = best < 0 ? cpu : std::min(best, cpu);
+    }
+    return best;
 }
 
 long PeakResidentKiB() {
@@ -101,29 +112,27 @@ int main(int argc, char** argv) {
                                         QStringLiteral("EU.1234.56")});
     const QString pdf = ctx.programPath(QStringLiteral("report.pdf"));
 
-    // Best of three runs of the whole path, and where the time of the last one goes.
-    qint64 best = -1;
-    double bestCpu = -1;
-    qint64 htmlMs = 0;
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        const double cpuBefore = CpuMs();
-        engine.SaveAsPdf(pdf);
-        const qint64 elapsed = timer.elapsed();
-        const double cpu = CpuMs() - cpuBefore;
-        best = best < 0 ? elapsed : std::min(best, elapsed);
-        bestCpu = bestCpu < 0 ? cpu : std::min(bestCpu, cpu);
-    }
-    QElapsedTimer timer;
-    timer.start();
-    const QString html = engine.RenderHtml();
-    htmlMs = timer.elapsed();
+    // Best of three runs of the whole path, in processor time.
+    const double reportCpu = BestCpuMs([&] { engine.SaveAsPdf(pdf); });
+    const double templateCpu = BestCpuMs([&] { engine.RenderHtml(); });
+    // The floor: the same PDF bytes, already made, written the same way.
+    QFile made(pdf);
+    made.open(QIODevice::ReadOnly);
+    const QByteArray bytes = made.readAll();
+    const QString copy = ctx.programPath(QStringLiteral("floor.pdf"));
+    const double floorCpu = BestCpuMs([&] {
+        QSaveFile file(copy);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        file.commit();
+    });
 
-    std::printf("%s report, %d rows: %lld ms to PDF, %.0f ms processor time (best of 3; database + template %lld ms, "
-                "layout and PDF the rest), %lld KiB, peak resident %ld MiB (%ld MiB before the report)\n",
-                outcome ? "outcome" : "detail", rows, static_cast<long long>(best), bestCpu, static_cast<long long>(htmlMs),
-                static_cast<long long>(QFileInfo(pdf).size() / 1024), PeakResidentKiB() / 1024, baseline / 1024);
+    std::printf("%s report, %d rows: %.0f ms processor time (best of 3; database + template %.0f ms, layout and PDF "
+                "the rest), floor %.1f ms (the same %lld KiB written), %.0fx the floor; peak resident %ld MiB (%ld MiB "
+                "before the report)\n",
+                outcome ? "outcome" : "detail", rows, reportCpu, templateCpu, floorCpu,
+                static_cast<long long>(bytes.size() / 1024), reportCpu / std::max(floorCpu, 0.001),
+                PeakResidentKiB() / 1024, baseline / 1024);
     if (argc > 3)  // a copy to look at
         QFile::copy(pdf, QString::fromLocal8Bit(argv[3]));
     return 0;

@@ -13,6 +13,7 @@
 #include <QPdfWriter>
 #include <QTextDocument>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -46,16 +47,55 @@ void DrawFooter(QPainter& painter, const QString& title, int page, int pageCount
                      QStringLiteral("Pagina %1 di %2").arg(page).arg(pageCount));
 }
 
-// Every piece in order, laid out with the columns its table started with.
-void ForEachLaidOut(const std::vector<HtmlPiece>& pieces, qreal width,
-                    const std::function<void(const LaidOutPiece&)>& visit) {
-    QList<QTextLength> columns;
-    for (const HtmlPiece& piece : pieces) {
-        const LaidOutPiece laidOut(piece, width, ReportFont(), columns);
-        visit(laidOut);
-        columns = piece.tableGoesOn ? laidOut.lastTableColumns() : QList<QTextLength>();
+// Lays the pieces out in order, each with the columns its table started with. The first run
+// (which counts the pages) keeps the first pieces for the second (which draws them): keeping all
+// of them would hold the whole report in memory again, laying all of them out twice costs time.
+class PieceLayouts {
+public:
+    using Visit = std::function<void(const LaidOutPiece&)>;
+    PieceLayouts(const std::vector<HtmlPiece>& pieces, qreal width) : pieces_(pieces), width_(width) {}
+
+    // The first run: every piece laid out, the first ones kept.
+    void firstRun(const Visit& visit) {
+        std::unique_ptr<LaidOutPiece> last;
+        const LaidOutPiece* previous = nullptr;
+        for (size_t i = 0; i < pieces_.size(); ++i) {
+            std::unique_ptr<LaidOutPiece> piece = layOut(i, previous);
+            visit(*piece);
+            if (i < kKeptPieces) {
+                kept_.push_back(std::move(piece));
+                previous = kept_.back().get();
+            } else {
+                last = std::move(piece);
+                previous = last.get();
+            }
+        }
     }
-}
+
+    // The second run: the kept pieces, then the others laid out again, each let go once visited.
+    void secondRun(const Visit& visit) {
+        std::unique_ptr<LaidOutPiece> previous;
+        for (size_t i = 0; i < pieces_.size(); ++i) {
+            std::unique_ptr<LaidOutPiece> piece = i < kept_.size() ? std::move(kept_[i]) : layOut(i, previous.get());
+            visit(*piece);
+            previous = std::move(piece);
+        }
+        kept_.clear();
+    }
+
+private:
+    std::unique_ptr<LaidOutPiece> layOut(size_t i, const LaidOutPiece* previous) const {
+        const bool goesOn = previous && pieces_[i - 1].tableGoesOn;
+        return std::make_unique<LaidOutPiece>(pieces_[i], width_, ReportFont(),
+                                              goesOn ? previous->lastTableColumns() : QList<QTextLength>());
+    }
+
+    // 9,000 table rows: about 60 MB held, and about 0.7 s of a 50,000-row report not spent again.
+    static constexpr size_t kKeptPieces = 60;
+    const std::vector<HtmlPiece>& pieces_;
+    qreal width_;
+    std::vector<std::unique_ptr<LaidOutPiece>> kept_;
+};
 
 }  // namespace
 
@@ -73,12 +113,12 @@ QByteArray HtmlToPdf(const QString& html) {
     const QRectF paintMm = writer.pageLayout().paintRect(QPageLayout::Millimeter);
     const QSizeF body(paintMm.width() / 25.4 * kLayoutDpi, paintMm.height() / 25.4 * kLayoutDpi - kFooterHeight);
 
-    // Every footer prints the page count, so a first run only counts the pages; keeping the laid
-    // out pieces for the second would hold the whole report in memory again.
+    // Every footer prints the page count, so a first run counts the pages and a second draws them.
     const std::vector<HtmlPiece> pieces = SplitIntoPieces(html, kRowsPerPiece);
+    PieceLayouts layouts(pieces, body.width());
     QString title;
     PageFlow counter(body.height());
-    ForEachLaidOut(pieces, body.width(), [&](const LaidOutPiece& piece) {
+    layouts.firstRun([&](const LaidOutPiece& piece) {
         if (title.isNull())
             title = piece.title();
         counter.place(piece);
@@ -104,7 +144,7 @@ QByteArray HtmlToPdf(const QString& html) {
             piece.drawPart(painter, from, to, body.width());
             painter.restore();
         });
-    ForEachLaidOut(pieces, body.width(), [&](const LaidOutPiece& piece) { flow.place(piece); });
+    layouts.secondRun([&](const LaidOutPiece& piece) { flow.place(piece); });
     DrawFooter(painter, title, pageCount, pageCount, body);
     painter.end();
     return bytes;
