@@ -4,7 +4,8 @@
 # two information windows) on virtual screens of 1280x1024 and 1920x1080, for people to look at.
 # With KIVO_SCREENSHOT_SERVICE=host:port of a running list search service a name
 # (KIVO_SCREENSHOT_NAME) is searched for too and the outcome window is taken.
-# The mass verification window is taken in the middle of a run.
+# The mass verification window is taken in the middle of a run. A false positive is dismissed with
+# its reason, its outcome report rendered, and the subject searched again with the decision carried over.
 # Not part of CI. Output: build-screenshots/screens/*.png (or the folder given as first argument).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,11 +13,13 @@ BUILD_DIR=${KIVO_BUILD_DIR:-build-screenshots}
 OUT=${1:-$BUILD_DIR/screens}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DKIVO_BUILD_TESTS=ON \
   -DKIVO_ONLY="src/pdf;src/platform;src/data;src/startup;src/search;src/reports;src/operators;src/siblings;src/massa;src/ui;tests" \
-  -DKIVO_TESTS_ONLY="support;ui;massa" >/dev/null
-cmake --build "$BUILD_DIR" -j2 --target kivo_ui_screenshots kivo_massa_screenshot
+  -DKIVO_TESTS_ONLY="support;ui;massa;reports" >/dev/null
+cmake --build "$BUILD_DIR" -j2 --target kivo_ui_screenshots kivo_massa_screenshot kivo_decisions_screenshot
 mkdir -p "$OUT"
 for size in 1280x1024 1920x1080; do
   KIVO_UNATTENDED=1 xvfb-run -a -s "-screen 0 ${size}x24" "$BUILD_DIR/tests/ui/kivo_ui_screenshots" "$OUT"
   KIVO_UNATTENDED=1 xvfb-run -a -s "-screen 0 ${size}x24" "$BUILD_DIR/tests/massa/kivo_massa_screenshot" "$OUT"
+  KIVO_UNATTENDED=1 xvfb-run -a -s "-screen 0 ${size}x24" "$BUILD_DIR/tests/reports/kivo_decisions_screenshot" "$OUT"
+  pdftoppm -png -r 80 -f 1 -l 1 "$OUT/decisione-stampa-$size.pdf" "$OUT/decisione-stampa-$size"
 done
 echo "screenshots in $OUT"

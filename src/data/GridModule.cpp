@@ -360,15 +360,20 @@ void ReadSelectedRow(AppContext& ctx, QTreeWidget* grid)
     }
 }
 
+int ColumnCaptioned(const QTreeWidget* grid, const QString& caption)
+{
+    for (int column = 0; column < grid->columnCount(); ++column) {
+        if (grid->headerItem()->text(column) == caption)
+            return column;
+    }
+    return -1;
+}
+
 void SelectGridRow(QTreeWidget* grid, const QString& key, const QString& caption)
 {
     if (grid->topLevelItemCount() == 0)
         return;
-    int column = -1;
-    for (int c = 0; c < grid->columnCount() && column < 0; ++c) {
-        if (grid->headerItem()->text(c) == caption)
-            column = c;
-    }
+    const int column = ColumnCaptioned(grid, caption);
     if (column < 0)
         return;
     bool first = true;

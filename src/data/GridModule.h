@@ -38,6 +38,9 @@ void SortGridByColumn(AppContext& ctx, QTreeWidget* grid, int column);
 // Fills ctx.grid.ReadValues with the selected row's cells of the captions in ctx.grid.ReadColumns.
 void ReadSelectedRow(AppContext& ctx, QTreeWidget* grid);
 
+// The first (lowest) column captioned `caption`, or -1.
+int ColumnCaptioned(const QTreeWidget* grid, const QString& caption);
+
 // Selects the rows whose cell under the caption equals the key, and scrolls them into view.
 void SelectGridRow(QTreeWidget* grid, const QString& key, const QString& caption);
 

@@ -34,14 +34,6 @@ QLineEdit* HeaderField(QWidget* parent, const QString& name) {
     return field;
 }
 
-int ColumnCaptioned(const QTreeWidget* grid, const QString& caption) {
-    for (int column = 0; column < grid->columnCount(); ++column) {
-        if (grid->headerItem()->text(column) == caption)
-            return column;
-    }
-    return -1;
-}
-
 }  // namespace
 
 QString ListFullName(const QString& listCode) {

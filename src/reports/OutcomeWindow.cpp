@@ -6,9 +6,12 @@
 #include "platform/KivoError.h"
 #include "reports/ChildWindows.h"
 #include "reports/DetailWindow.h"
+#include "reports/OutcomeDecisionActions.h"
+#include "reports/OutcomeDecisions.h"
 #include "reports/ReportSetup.h"
 #include "reports/WindowParts.h"
 #include "search/DetailRequest.h"
+#include "search/NameSearch.h"
 #include "search/SearchFailure.h"
 #include "ui/WindowHost.h"
 
@@ -55,6 +58,7 @@ FEsito::FEsito(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
     LVEsito = SortableGrid(ctx_, this, QStringLiteral("LVEsito"));
     LVEsito->installEventFilter(this);
     connect(LVEsito, &QTreeWidget::itemDoubleClicked, this, [this] { OpenSelectedDetail(); });
+    Decisions = new OutcomeDecisionActions(ctx_, LVEsito, [this] { return nameCaption(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
@@ -142,7 +146,8 @@ QString FEsito::nameCaption() const {
 
 void FEsito::Lista() {
     ctx_.grid.CurrentSql = QStringLiteral("SELECT db AS [DataBase], nome as [") + nameCaption() +
-                           QStringLiteral("], dbid as [Id] FROM INDICE WHERE IDRIC= ") +
+                           QStringLiteral("], dbid as [Id]") + OutcomeGridDecisionColumns(ctx_) +
+                           QStringLiteral(" FROM INDICE WHERE IDRIC= ") +
                            SqlQuote(ctx_.search.OutcomeRunId) + QStringLiteral(" ORDER BY NOME");
     ctx_.grid.ReadColumns = QStringList{QString()};
     FillGrid(ctx_, LVEsito);
@@ -155,6 +160,8 @@ void FEsito::Lista() {
     } else {
         ctx_.search.Found = rows >= 2;
     }
+    if (!ctx_.search.Found)
+        Decisions->clearDecisionCells();
 }
 
 void FEsito::OpenSelectedDetail() {
@@ -203,7 +210,7 @@ void FEsito::PrintOutcome(const QString& mode) {
         SetUpOutcomeReport(RM, ctx_,
                            {ctx_.app.ReportOperatorVat, ctx_.app.ReportOperatorLabel, ctx_.search.OutcomeRunId,
                             SearchedElementText(NomeRic->text(), CFRic->text(), DocRic->text()),
-                            ctx_.search.OutcomeRunId});
+                            ctx_.search.OutcomeRunId, OutcomeDecisionsOf(ctx_)});
         SaveOrPreview(RM, toFile, file, this);
     } catch (const std::exception&) {
     }
@@ -247,6 +254,7 @@ bool FEsito::eventFilter(QObject* watched, QEvent* event) {
 
 void ShowOutcomeWindow(AppContext& ctx, const QString& searchedText) {
     ctx.search.OutcomeRunId = ctx.search.RunId;
+    ctx.search.OutcomeSubject = NormaliseSearchText(searchedText);
     FEsito* window = openOutcomeWindow;
     // A window already closed waits only for its deletion: it is not the open one.
     if (!window || !window->isVisible() || &window->context() != &ctx) {

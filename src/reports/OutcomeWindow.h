@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+class OutcomeDecisionActions;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -44,6 +45,7 @@ public:
     QPushButton* CmAltraRic = nullptr;
     QPushButton* Command3 = nullptr;
     ReportEngine RM;
+    OutcomeDecisionActions* Decisions = nullptr;  // the decision on each hit
 
 signals:
     // Closing the window in batch mode ends the program.

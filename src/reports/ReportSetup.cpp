@@ -20,6 +20,14 @@ void SetDataset(ReportEngine& engine, const AppContext& ctx, const QString& sql)
     engine.SetConnection(kConnectionName, ctx.app.Connection);
 }
 
+// The decision of the hit a detail report shows: what, why, who and when.
+void SetDecisionParameters(ReportEngine& engine, const HitDecision& decision) {
+    engine.SetParameter(QStringLiteral("PVALUTAZIONE"), decision.decision);
+    engine.SetParameter(QStringLiteral("PMOTIVO"), decision.reason);
+    engine.SetParameter(QStringLiteral("PVALUTATO_DA"), decision.user);
+    engine.SetParameter(QStringLiteral("PVALUTATO_IL"), DecisionTimeForDisplay(decision.dateTime));
+}
+
 }  // namespace
 
 bool OperatorFromCommandLine(const AppContext& ctx) {
@@ -74,8 +82,9 @@ void SetOutcomeParameters(ReportEngine& engine, const AppContext& ctx, const Out
     engine.SetParameter(QStringLiteral("PIDRIC"), values.pidric);
     engine.SetParameter(QStringLiteral("PNOME"), values.pnome);
     SetListDates(engine, ctx);
-    SetDataset(engine, ctx,
-               QStringLiteral("SELECT * FROM INDICE WHERE IDRIC= ") + SqlQuote(values.runId) + QStringLiteral(" ORDER BY NOME"));
+    engine.SetParameter(QStringLiteral("PVALUTAZIONI"),
+                        DecisionSummaryLine(ctx.app.Connection, values.runId, values.decisions));
+    SetDataset(engine, ctx, OutcomeReportSql(values.runId, values.decisions));
 }
 
 void SetUpDetailReport(ReportEngine& engine, const AppContext& ctx, const DetailReportValues& values) {
@@ -87,6 +96,7 @@ void SetUpDetailReport(ReportEngine& engine, const AppContext& ctx, const Detail
     engine.SetParameter(QStringLiteral("PNOME"), values.name);
     engine.SetParameter(QStringLiteral("PDB"), values.list);
     engine.SetParameter(QStringLiteral("PDBI"), values.entryId);
+    SetDecisionParameters(engine, DetailHitDecision(ctx));
     SetDataset(engine, ctx,
                QStringLiteral("SELECT * FROM DETTAGLIO WHERE IDRIC= ") + SqlQuote(ctx.search.RunId) +
                    QStringLiteral(" ORDER BY IDRICP"));

@@ -2,6 +2,7 @@
 // What the outcome and detail reports are fed with: the operator printed on them, the text of the
 // element searched, and the engine set up in its fixed order.
 
+#include "reports/OutcomeDecisions.h"
 #include "reports/ReportEngine.h"
 #include "startup/AppContext.h"
 
@@ -16,6 +17,8 @@ struct OutcomeReportValues {
     QString pidric;  // run identifier as printed
     QString pnome;   // the element searched
     QString runId;   // run whose INDICE rows are listed
+    // Whose decisions the hits print with; none (every hit "Da verificare") in the batch modes.
+    std::optional<OutcomeDecisionContext> decisions = std::nullopt;
 };
 
 struct DetailReportValues {

@@ -81,6 +81,8 @@ struct SearchRun {
     // Run identifier of the hits that the outcome window shows and prints; a detail request
     // replaces RunId but not this one.
     QString OutcomeRunId;
+    // Its searched text as normalised: with OperatorCode, whose decisions on the hits it shows.
+    QString OutcomeSubject;
     // Code of the operator the search was made for: its reports carry that operator, whatever
     // operator is selected or was printed since.
     QString OperatorCode;

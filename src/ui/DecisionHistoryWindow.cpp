@@ -54,15 +54,6 @@ std::optional<QDate> TypedBound(AppContext& ctx, QLineEdit* field)
     return QDate::fromString(date, QStringLiteral("dd/MM/yyyy"));
 }
 
-int ColumnCaptioned(const QTreeWidget* grid, const QString& caption)
-{
-    for (int column = 0; column < grid->columnCount(); ++column) {
-        if (grid->headerItem()->text(column) == caption)
-            return column;
-    }
-    return -1;
-}
-
 // The hidden sort column of "Data" holds the day only: decisions of one day sort by their time
 // when it holds the time too.
 void SortDatesWithTime(const AppContext& ctx, QTreeWidget* grid)
