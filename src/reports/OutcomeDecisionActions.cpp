@@ -8,6 +8,15 @@
 #include <QMenu>
 #include <QTreeWidget>
 
+#include <algorithm>
+
+namespace {
+
+// Pixels; a longer reason shows whole in its cell's tooltip.
+constexpr int kWidestReasonColumn = 420;
+
+}  // namespace
+
 OutcomeDecisionActions::OutcomeDecisionActions(AppContext& ctx, QTreeWidget* grid, std::function<QString()> nameCaption)
     : QObject(grid), ctx_(ctx), grid_(grid), nameCaption_(std::move(nameCaption))
 {
@@ -90,7 +99,15 @@ void OutcomeDecisionActions::showRecorded(const HitDecision& decision)
             continue;
         row->setText(ColumnCaptioned(grid_, kDecisionCaption), decision.decision);
         row->setText(ColumnCaptioned(grid_, kReasonCaption), decision.reason);
+        row->setToolTip(ColumnCaptioned(grid_, kReasonCaption), decision.reason);
         row->setText(ColumnCaptioned(grid_, kCarriedOverCaption), QString());
+    }
+    // The columns were sized to the texts of the fill: a new reason gets room, within reason.
+    for (const QString& caption : {kDecisionCaption, kReasonCaption}) {
+        const int column = ColumnCaptioned(grid_, caption);
+        const int before = grid_->columnWidth(column);
+        grid_->resizeColumnToContents(column);
+        grid_->setColumnWidth(column, std::max(before, std::min(grid_->columnWidth(column), kWidestReasonColumn)));
     }
 }
 

@@ -60,10 +60,11 @@ QString OutcomeGridDecisionColumns(const AppContext& ctx)
     const QString carriedOver = QStringLiteral("CASE WHEN idric=") + SqlQuote(ctx.search.OutcomeRunId) +
                                 QStringLiteral(" THEN '' ELSE ") + DisplayTimeSql(QStringLiteral("dataora")) +
                                 QStringLiteral(" END");
+    // The reason last: it is the one long text.
     return QStringLiteral(", ") + CurrentDecisionSql(decisions) + QStringLiteral(" AS [") + kDecisionCaption +
+           QStringLiteral("], ") + Latest(carriedOver, *decisions) + QStringLiteral(" AS [") + kCarriedOverCaption +
            QStringLiteral("], ") + Latest(QStringLiteral("motivo"), *decisions) + QStringLiteral(" AS [") +
-           kReasonCaption + QStringLiteral("], ") + Latest(carriedOver, *decisions) + QStringLiteral(" AS [") +
-           kCarriedOverCaption + u']';
+           kReasonCaption + u']';
 }
 
 QString OutcomeReportSql(const QString& runId, const std::optional<OutcomeDecisionContext>& decisions)

@@ -24,7 +24,7 @@ struct OutcomeDecisionContext {
 };
 std::optional<OutcomeDecisionContext> OutcomeDecisionsOf(const AppContext& ctx);
 
-// ", <decision> AS [Valutazione], <reason> AS [Motivo], <date> AS [Riportata dal]" for a statement
+// ", <decision> AS [Valutazione], <date> AS [Riportata dal], <reason> AS [Motivo]" for a statement
 // over INDICE listing the hits of the outcome window's search.
 QString OutcomeGridDecisionColumns(const AppContext& ctx);
 

@@ -27,6 +27,7 @@ struct Screenshot : ReportsFixture {
     using ReportsFixture::ctx;
     using ReportsFixture::dialogs;
     using ReportsFixture::program;
+    using ReportsFixture::addOperator;
     void TestBody() override {}
 
     // A name search through the fake service, shown in the outcome window as the register does.
@@ -40,7 +41,8 @@ struct Screenshot : ReportsFixture {
         ShowOutcomeWindow(ctx, name);
         FEsito* window = OpenWindow<FEsito>();
         window->resize(1100, 560);
-        QTest::qWaitForWindowExposed(window);
+        if (!QTest::qWaitForWindowExposed(window))
+            std::fprintf(stderr, "the outcome window was not shown\n");
         return window;
     }
 };
@@ -69,8 +71,9 @@ int main(int argc, char** argv) {
     grid->setFocus();
     grid->setCurrentItem(grid->topLevelItem(0));
     DecisionDialog* dialog = window->Decisions->openDialog(QStringLiteral("Falso positivo"));
-    QTest::qWaitForWindowExposed(dialog);
-    QTest::keyClicks(dialog->Reason, QStringLiteral("Data di nascita diversa: il cliente è nato il 14/05/1975, "
+    if (!QTest::qWaitForWindowExposed(dialog))
+        std::fprintf(stderr, "the decision dialog was not shown\n");
+    dialog->Reason->insertPlainText(QStringLiteral("Data di nascita diversa: il cliente è nato il 14/05/1975, "
                                                     "il nominativo in lista nel 1961."));
     Save(dialog, folder + QStringLiteral("/decisione-dialogo-") + size + QStringLiteral(".png"));
     QTest::mouseClick(dialog->Confirm, Qt::LeftButton);

@@ -74,8 +74,8 @@ void ExpectDecisionsListed(const Database& db) {
                              QStringLiteral(" FROM INDICE WHERE IDRIC=") + SqlQuote(run.run()) +
                              QStringLiteral(" ORDER BY NOME"))),
               (QStringList{QStringLiteral("1001|Da verificare||"),
-                           QStringLiteral("1002|Falso positivo|nato nel '61|02/01/2026 09:30"),
-                           QStringLiteral("1003|Corrispondenza confermata|segnalato|")}));
+                           QStringLiteral("1002|Falso positivo|02/01/2026 09:30|nato nel '61"),
+                           QStringLiteral("1003|Corrispondenza confermata||segnalato")}));
 
     QSqlQuery report = db.select(OutcomeReportSql(run.run(), run.decisions()));
     QStringList printed;
