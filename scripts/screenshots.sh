@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Takes screenshots of the desktop windows (welcome, operator register with a field in error, the
-# decision history,
-# two information windows) on virtual screens of 1280x1024 and 1920x1080, for people to look at.
-# With KIVO_SCREENSHOT_SERVICE=host:port of a running list search service a name
-# (KIVO_SCREENSHOT_NAME) is searched for too and the outcome window is taken.
+# Takes screenshots of the desktop windows (welcome, operator register with a field in error and
+# sorted by a header click, the outcome window after "Annulla" on the detail window, the report
+# preview, the decision history, the two information windows) on virtual screens of 1366x768 and
+# 1280x1024, in Italian, for people to look at. The search runs on prepared answers, or with
+# KIVO_SCREENSHOT_SERVICE=host:port on a running list search service (name: KIVO_SCREENSHOT_NAME).
 # The mass verification window is taken in the middle of a run. A false positive is dismissed with
 # its reason, its outcome report rendered, and the subject searched again with the decision carried over.
 # Not part of CI. Output: build-screenshots/screens/*.png (or the folder given as first argument).
@@ -16,7 +16,8 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DKIVO_BUILD_TESTS=ON \
   -DKIVO_TESTS_ONLY="support;ui;massa;reports" >/dev/null
 cmake --build "$BUILD_DIR" -j2 --target kivo_ui_screenshots kivo_massa_screenshot kivo_decisions_screenshot
 mkdir -p "$OUT"
-for size in 1280x1024 1920x1080; do
+export LANG=it_IT.UTF-8
+for size in 1366x768 1280x1024; do
   KIVO_UNATTENDED=1 xvfb-run -a -s "-screen 0 ${size}x24" "$BUILD_DIR/tests/ui/kivo_ui_screenshots" "$OUT"
   KIVO_UNATTENDED=1 xvfb-run -a -s "-screen 0 ${size}x24" "$BUILD_DIR/tests/massa/kivo_massa_screenshot" "$OUT"
   KIVO_UNATTENDED=1 xvfb-run -a -s "-screen 0 ${size}x24" "$BUILD_DIR/tests/reports/kivo_decisions_screenshot" "$OUT"

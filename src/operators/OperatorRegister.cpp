@@ -5,9 +5,9 @@
 #include "operators/FieldFocus.h"
 #include "operators/InputChecks.h"
 #include "platform/KivoError.h"
-#include "reports/OutcomeWindow.h"
 #include "search/NameSearch.h"
 #include "search/SearchFailure.h"
+#include "startup/WindowNavigation.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -66,6 +66,8 @@ FOPC::FOPC(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx)
     layout->addWidget(buildDetailFrame());
     layout->addWidget(buildSearchFrame());
     watchFields();
+    // The register is where searches start: it opens on the name to search.
+    setFocusProxy(NomeRic);
 }
 
 QLineEdit* FOPC::addField(const QString& name, int maxLength, Qt::Alignment alignment)
@@ -372,5 +374,7 @@ void FOPC::Cerca_Click()
 
 void FOPC::handOverToOutcome(const QString& searchedText)
 {
-    ShowOutcomeWindow(ctx_, searchedText);
+    // The outcome window belongs to the main window's side; a register on its own hands over to none.
+    if (ctx_.navigation)
+        ctx_.navigation->showOutcome(searchedText);
 }

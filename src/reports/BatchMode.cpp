@@ -6,10 +6,10 @@
 #include "platform/KivoError.h"
 #include "reports/OutcomeWindow.h"
 #include "reports/ReportSetup.h"
-#include "ui/WindowHost.h"
 #include "search/NameSearch.h"
 #include "startup/ResultFile.h"
 #include "startup/Startup.h"
+#include "startup/WindowNavigation.h"
 
 #include <QDir>
 
@@ -55,7 +55,7 @@ void RunStandardBatch(AppContext& ctx) {
     NameSearch(ctx, Argument(ctx, 1));
     ctx.app.BatchPdfPath = Argument(ctx, 2);
     // The outcome window opens inside the main window, with the welcome window behind it.
-    if (ctx.showMainWindow && !MainWindowHost())
+    if (ctx.showMainWindow && !ctx.navigation)
         ctx.showMainWindow(ctx);
     ShowOutcomeWindow(ctx, Argument(ctx, 1));
 }

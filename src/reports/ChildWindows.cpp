@@ -1,52 +1,26 @@
 #include "reports/ChildWindows.h"
 
-#include "ui/WindowHost.h"
+#include "startup/WindowNavigation.h"
 
-#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QWidget>
 
-namespace {
-
-void Raise(QWidget* window) {
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
-        frame->show();
-        frame->mdiArea()->setActiveSubWindow(frame);
+void ShowChildWindow(AppContext& ctx, QWidget* window, const QString& key) {
+    if (ctx.navigation) {
+        ctx.navigation->showChild(window, key);
+        return;
     }
     window->show();
     window->raise();
     window->activateWindow();
 }
 
-}  // namespace
-
-void ShowChildWindow(QWidget* window, const QString& key) {
-    WindowHost* host = MainWindowHost();
-    if (host && !qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-        host->showChild(window);
+void CloseChildWindow(AppContext& ctx, QWidget* window, const QString& key) {
+    // Closing the frame closes the window with it: no empty frame stays behind in the main window.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        frame->close();
     else
-        Raise(window);
-    if (host)
-        host->setCurrentWindow(key);
-    SetToolbarFor(key);
-}
-
-void SetToolbarFor(const QString& key) {
-    if (WindowHost* host = MainWindowHost())
-        host->ImpostaTB2(key);
-}
-
-bool BringBackWindow(const QString& objectName) {
-    QList<QWidget*> candidates;
-    if (WindowHost* host = MainWindowHost()) {
-        for (QMdiSubWindow* frame : host->mdiArea()->subWindowList())
-            candidates << frame->widget();
-    }
-    candidates << QApplication::topLevelWidgets();
-    for (QWidget* window : candidates) {
-        if (window && window->objectName() == objectName) {
-            Raise(window);
-            return true;
-        }
-    }
-    return false;
+        window->close();
+    if (ctx.navigation)
+        ctx.navigation->stepBack(key);
 }

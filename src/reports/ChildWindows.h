@@ -1,14 +1,14 @@
 #pragma once
-// Where the outcome and detail windows live: inside the main window when it is open, on their own
-// otherwise (the standard batch, tests).
+// Where the outcome and detail windows live: inside the main window when it is open (through the
+// context's window navigation), on their own otherwise (the standard batch before its frame, tests).
+
+#include "startup/AppContext.h"
 
 #include <QString>
 
 class QWidget;
 
-// Shows the window (or brings it to the front) and tells the main window which one loaded last.
-void ShowChildWindow(QWidget* window, const QString& key);
-// The main window's toolbar set for the window `key` ("FOPC", "FESITO", "FDETT"); nothing without it.
-void SetToolbarFor(const QString& key);
-// Brings back the window named `objectName` (e.g. "FOPC") when it is open; false when it is not.
-bool BringBackWindow(const QString& objectName);
+// Shows the window (or brings it to the front) as the child window `key`.
+void ShowChildWindow(AppContext& ctx, QWidget* window, const QString& key);
+// Closes the window `key` with its frame, then brings the window one step back to the front.
+void CloseChildWindow(AppContext& ctx, QWidget* window, const QString& key);

@@ -30,6 +30,7 @@ QLineEdit* HeaderField(QWidget* parent, const QString& name) {
     auto* field = new QLineEdit(QStringLiteral(" "), parent);
     field->setObjectName(name);
     field->setReadOnly(true);
+    field->setFocusPolicy(Qt::ClickFocus);  // nothing to type here: Tab goes past it
     SetFieldBackground(field, kHeaderFieldColour);
     return field;
 }
@@ -61,6 +62,8 @@ FDett::FDett(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
     layout->addWidget(buildHeaderFrame());
     layout->addWidget(LVDett, 1);
     layout->addWidget(buildButtons());
+    // Nothing to type: the window opens on the lines, which the keys scroll.
+    setFocusProxy(LVDett);
 }
 
 QWidget* FDett::buildHeaderFrame() {
@@ -137,8 +140,7 @@ void FDett::PrintDetail(const QString& mode) {
         QString file = QStringLiteral("KIVO_SCHEDA_") + FileNameText(d1->text()) + QStringLiteral(".pdf");
         const bool toFile = mode == QLatin1String("P");
         if (toFile && !ctx_.app.BatchMode) {
-            file = ctx_.dialogs->saveFileName({QStringLiteral("Indica dove salvare la sche PDF della ricerca"), file,
-                                               QStringLiteral("PDF Files (*.PDF)"), QStringLiteral("pdf")});
+            file = AskPdfFile(ctx_, QStringLiteral("Indica dove salvare la sche PDF della ricerca"), file);
             if (file.isEmpty())
                 return;
         }
@@ -161,9 +163,13 @@ void FDett::OpenOfficialPage() {
         DesktopOpen(ctx_.sites.paginaUE + ctx_.search.SelectedId);
 }
 
+void FDett::keyPressEvent(QKeyEvent* event) {
+    if (!PressDefaultButton(this, event))
+        QWidget::keyPressEvent(event);
+}
+
 void FDett::backToOutcome() {
-    close();
-    BringBackWindow(QStringLiteral("FEsito"));
+    CloseChildWindow(ctx_, this, kKey);
 }
 
 void ShowDetailWindow(AppContext& ctx, const QString& operatorText) {
@@ -173,6 +179,6 @@ void ShowDetailWindow(AppContext& ctx, const QString& operatorText) {
         openDetailWindow = window;
     }
     window->vRag->setText(operatorText);
-    ShowChildWindow(window, kKey);
+    ShowChildWindow(ctx, window, kKey);
     window->Load();
 }

@@ -43,6 +43,9 @@ public:
     QPushButton* Command3 = nullptr;
     ReportEngine RM;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QWidget* buildHeaderFrame();
     QWidget* buildButtons();

@@ -13,7 +13,6 @@
 #include "search/DetailRequest.h"
 #include "search/NameSearch.h"
 #include "search/SearchFailure.h"
-#include "ui/WindowHost.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -67,6 +66,8 @@ FEsito::FEsito(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
     layout->addWidget(Label2);
     layout->addWidget(LVEsito, 1);
     layout->addWidget(buildButtons());
+    // The window opens on the searched name, the one field the user may still change.
+    setFocusProxy(NomeRic);
     connect(this, &FEsito::programEndRequested, this, [this] { ctx_.endProgramNow(0); });
 }
 
@@ -198,9 +199,8 @@ void FEsito::PrintOutcome(const QString& mode) {
         const bool toFile = mode == QLatin1String("P");
         QString file = ctx_.app.BatchPdfPath;
         if (toFile && !ctx_.app.BatchMode) {
-            file = ctx_.dialogs->saveFileName({QStringLiteral("Indica dove salvare la scheda PDF della ricerca"),
-                                               QStringLiteral("KIVO_RICERCA_") + FileNameText(NomeRic->text()) + QStringLiteral(".pdf"),
-                                               QStringLiteral("PDF Files (*.PDF)"), QStringLiteral("pdf")});
+            file = AskPdfFile(ctx_, QStringLiteral("Indica dove salvare la scheda PDF della ricerca"),
+                              QStringLiteral("KIVO_RICERCA_") + FileNameText(NomeRic->text()) + QStringLiteral(".pdf"));
             if (file.isEmpty())
                 return;
         }
@@ -217,19 +217,22 @@ void FEsito::PrintOutcome(const QString& mode) {
 }
 
 void FEsito::otherSearch() {
-    close();
-    if (BringBackWindow(QStringLiteral("FOPC")))
-        return;
-    // Started by a sibling program, the register has not been opened yet.
-    if (WindowHost* host = MainWindowHost())
-        host->openOperatorRegister();
+    // Started by a sibling program, the register is not open yet: the step back opens it.
+    CloseChildWindow(ctx_, this, kKey);
 }
 
 void FEsito::closeWindow() {
-    close();
-    SetToolbarFor(QStringLiteral("FOPC"));
-    if (ctx_.app.BatchMode)
+    if (ctx_.app.BatchMode) {
+        close();
         emit programEndRequested();
+        return;
+    }
+    CloseChildWindow(ctx_, this, kKey);
+}
+
+void FEsito::keyPressEvent(QKeyEvent* event) {
+    if (!PressDefaultButton(this, event))
+        QWidget::keyPressEvent(event);
 }
 
 bool FEsito::eventFilter(QObject* watched, QEvent* event) {
@@ -265,6 +268,6 @@ void ShowOutcomeWindow(AppContext& ctx, const QString& searchedText) {
     window->NomeRic->setText(kind == QLatin1String("N") ? searchedText : QString());
     window->CFRic->setText(kind == QLatin1String("C") ? searchedText : QString());
     window->DocRic->setText(kind == QLatin1String("D") ? searchedText : QString());
-    ShowChildWindow(window, kKey);
+    ShowChildWindow(ctx, window, kKey);
     window->Load();
 }

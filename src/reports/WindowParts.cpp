@@ -2,6 +2,9 @@
 
 #include "data/GridModule.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,6 +29,7 @@ QHBoxLayout* OperatorRow(QWidget* parent, const QString& labelName, QLineEdit*& 
     field = new QLineEdit(parent);
     field->setObjectName(QStringLiteral("vRag"));
     field->setReadOnly(true);
+    field->setFocusPolicy(Qt::ClickFocus);  // Tab goes past it to what the user can change
     auto* row = new QHBoxLayout;
     row->addWidget(label);
     row->addWidget(field, 1);
@@ -35,7 +39,28 @@ QHBoxLayout* OperatorRow(QWidget* parent, const QString& labelName, QLineEdit*& 
 QPushButton* NamedButton(QWidget* parent, const QString& name, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
+    button->setAutoDefault(true);
     return button;
+}
+
+bool PressDefaultButton(QWidget* window, const QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (button->isDefault() && button->isVisible() && button->isEnabled()) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+QString AskPdfFile(AppContext& ctx, const QString& title, const QString& name) {
+    const QString proposal = ctx.app.LastPdfFolder.isEmpty() ? name : QDir(ctx.app.LastPdfFolder).filePath(name);
+    const QString file = ctx.dialogs->saveFileName({title, proposal, QStringLiteral("PDF Files (*.PDF)"), QStringLiteral("pdf")});
+    if (!file.isEmpty())
+        ctx.app.LastPdfFolder = QFileInfo(file).absolutePath();
+    return file;
 }
 
 void SetFieldBackground(QLineEdit* field, const QColor& colour) {

@@ -59,6 +59,8 @@ struct AppState {
     QString ResultFilePath;
     QString OperatorToSelect;
     QString CurrentOperatorName;
+    // Folder of the last PDF saved this session: the next save dialog opens there.
+    QString LastPdfFolder;
     // What the program returns when it ends without a window open (see the README's exit codes).
     int ExitCode = 0;
 };
@@ -111,6 +113,7 @@ struct SiblingState {
 };
 
 class SoapTransport;  // the search service's HTTP connection, kept alive between requests
+class WindowNavigation;
 
 struct AppContext {
     QString programDir;  // folder of the executable; every relative path starts here
@@ -125,6 +128,7 @@ struct AppContext {
     SiblingState sibling;
     std::shared_ptr<SoapTransport> transport;  // created by the first request
     Dialogs* dialogs = nullptr;                // never null once start-up has run
+    WindowNavigation* navigation = nullptr;    // the main window's, while it is open
 
     // Ends the program at once, without clean-up, where a routine must not return to its caller
     // (e.g. an unreadable sibling connection file). Empty: std::exit. Tests set it to record the call.

@@ -9,6 +9,7 @@
 #include "ui/Icons.h"
 #include "ui/InformationWindows.h"
 #include "ui/WelcomeWindow.h"
+#include "ui/WindowNavigator.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,11 +22,10 @@
 
 namespace {
 
-// Design size of the main window in twips, on the 1280 x 1024 design screen (15 twips a pixel).
-constexpr int kDesignWidthTwips = 14535;
-constexpr int kDesignHeightTwips = 10185;
-constexpr double kDesignScreenWidth = 1280.0;
-constexpr double kDesignScreenHeight = 1024.0;
+// Design size of the main window, frame included: 14535 x 10185 twips at 15 twips a pixel.
+constexpr QSize kDesignSize(14535 / 15, 10185 / 15);
+
+const QString kCaption = QStringLiteral("KIVO V1.0 - Ricerca in Black List Ue/Usa");
 
 struct ToolbarButton {
     const char* key;
@@ -46,12 +46,13 @@ const ToolbarButton kToolbarButtons[] = {
 FA::FA(AppContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx)
 {
     setObjectName(QStringLiteral("FA"));
-    setWindowTitle(QStringLiteral("KIVO V1.0 - Ricerca in Black List Ue/Usa"));
+    setWindowTitle(kCaption);
     setWindowIcon(KivoIcon(QStringLiteral("logo")));
     area_ = new QMdiArea;
     area_->setObjectName(QStringLiteral("MDIArea"));
     area_->setBackground(QColor(0x9a, 0xa7, 0xb8));
     setCentralWidget(area_);
+    navigator_ = new WindowNavigator(ctx_, *this, area_);
     buildToolbar();
     buildMenus();
 }
@@ -129,28 +130,29 @@ void FA::buildMenus()
 
 void FA::load()
 {
-    const QRect screen = this->screen()->availableGeometry();
-    const QSize design(int(kDesignWidthTwips / 15 * screen.width() / kDesignScreenWidth),
-                       int(kDesignHeightTwips / 15 * screen.height() / kDesignScreenHeight));
-    resize(design.boundedTo(screen.size()));
-    move(screen.center() - rect().center());
+    placeOnScreen();
     for (QAction* button : std::as_const(buttons_))
         button->setEnabled(false);
     showWelcome();
 }
 
-QMdiSubWindow* FA::showChild(QWidget* window)
+void FA::placeOnScreen()
 {
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    // Maximised and without a control box: the child windows are closed by their own buttons.
-    QMdiSubWindow* frame = area_->addSubWindow(window, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    frame->setSystemMenu(nullptr);
-    // A window that closes itself takes its frame along, so that no empty frame stays behind.
-    connect(window, &QObject::destroyed, frame, &QObject::deleteLater);
-    frame->showMaximized();
-    area_->setActiveSubWindow(frame);
-    return frame;
+    const QRect screen = this->screen()->availableGeometry();
+    // Scaling the design size down to a smaller screen left too few rows to work with: a screen
+    // that cannot hold the design size gets the whole of it.
+    if (kDesignSize.width() > screen.width() || kDesignSize.height() > screen.height()) {
+        showMaximized();
+        return;
+    }
+    const QSize frame = frameGeometry().size() - size();
+    resize(kDesignSize - frame);
+    move(screen.center() - QRect(QPoint(), kDesignSize).center());
+}
+
+void FA::keepRoomFor(QWidget* child)
+{
+    area_->setMinimumSize(area_->minimumSize().expandedTo(child->minimumSizeHint()));
 }
 
 void FA::showWelcome()
@@ -160,7 +162,7 @@ void FA::showWelcome()
         closeChildNamed(welcome->objectName());
         openOperatorRegister();
     });
-    showChild(welcome);
+    navigator_->showChild(welcome, QString());
 }
 
 void FA::openOperatorRegister()
@@ -168,9 +170,7 @@ void FA::openOperatorRegister()
     auto* window = new FOPC(ctx_);
     register_ = window;
     connect(window, &FOPC::exitRequested, this, &FA::endProgram);
-    showChild(window);
-    setCurrentWindow(QStringLiteral("FOPC"));
-    ImpostaTB2(QStringLiteral("FOPC"));
+    navigator_->showChild(window, QStringLiteral("FOPC"));
     refreshRegister();
 }
 
@@ -196,6 +196,23 @@ void FA::ImpostaTB2(const QString& key)
     }
 }
 
+void FA::showFrontWindowTitle(const QString& childTitle)
+{
+    // A maximised child adds its caption in brackets, as multiple-document frames do.
+    setWindowTitle(kCaption + QStringLiteral(" - [") + childTitle + u']');
+}
+
+void FA::setToolbarFor(const QString& key)
+{
+    if (key.isEmpty()) {
+        for (QAction* button : std::as_const(buttons_))
+            button->setEnabled(false);
+        return;
+    }
+    setCurrentWindow(key);
+    ImpostaTB2(key);
+}
+
 void FA::buttonClick(const QString& key)
 {
     if (key == QLatin1String("ADD") && register_) {
@@ -210,10 +227,11 @@ void FA::buttonClick(const QString& key)
     } else if (key == QLatin1String("HEL")) {
         OpenHelp(ctx_, this);
     } else if (key == QLatin1String("ANN")) {
-        if (currentWindow_ == QLatin1String("FESITO"))
-            closeChildNamed(QStringLiteral("FEsito"));
-        else if (currentWindow_ == QLatin1String("FDETT"))
-            closeChildNamed(QStringLiteral("FDett"));
+        // One step back: the detail window gives way to the outcome window, that to the register.
+        // A copy: closing the window brings another to the front, which changes currentWindow_.
+        const QString closing = currentWindow_;
+        if (closing == QLatin1String("FESITO") || closing == QLatin1String("FDETT"))
+            navigator_->closeAndStepBack(closing);
     } else if (key == QLatin1String("ESC")) {
         askAndEnd();
     }

@@ -3,7 +3,6 @@
 
 #include "operators/OperatorRegister.h"
 #include "startup/AppContext.h"
-#include "ui/WindowHost.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -13,20 +12,30 @@ class QAction;
 class QMdiArea;
 class QToolBar;
 
-class FA : public QMainWindow, public WindowHost {
+class WindowNavigator;
+
+class FA : public QMainWindow {
     Q_OBJECT
 public:
     explicit FA(AppContext& ctx, QWidget* parent = nullptr);
 
-    // Window load: size and centre, every toolbar button disabled, the welcome window in front.
+    // Window load: design size centred (maximised on a smaller screen), every toolbar button
+    // disabled, the welcome window in front.
     void load();
 
-    // WindowHost
-    QMdiArea* mdiArea() override { return area_; }
-    QMdiSubWindow* showChild(QWidget* window) override;
-    void setCurrentWindow(const QString& key) override { currentWindow_ = key; }
-    QString currentWindow() const override { return currentWindow_; }
-    void ImpostaTB2(const QString& key) override;
+    QMdiArea* mdiArea() { return area_; }
+    WindowNavigator& navigator() { return *navigator_; }
+    // "FOPC", "FESITO" or "FDETT": the child window that came to the front last; read by "Annulla".
+    void setCurrentWindow(const QString& key) { currentWindow_ = key; }
+    QString currentWindow() const { return currentWindow_; }
+    // Enables every toolbar button, then disables "ADD" and "ELI" unless the key is "FOPC".
+    void ImpostaTB2(const QString& key);
+    // The toolbar for the child window `key` in front; every button disabled for the welcome window (no key).
+    void setToolbarFor(const QString& key);
+    // The caption of the child window in front, after the main window's own.
+    void showFrontWindowTitle(const QString& childTitle);
+    // The main window never shrinks below what the child window needs, so none is cut off.
+    void keepRoomFor(QWidget* child);
 
     // The toolbar button with the key ("ADD", "ELI", "HEL", "ANN", "ESC"), the menu item with the
     // control name ("OPEZARVA", "helpDoc", "ESCI", ...); null when there is none.
@@ -36,12 +45,13 @@ public:
     FOPC* operatorRegister() const { return register_; }
 
     // "Entra" of the welcome window: the operator register comes to the front.
-    void openOperatorRegister() override;
+    void openOperatorRegister();
     // The register's Lista, when the register is open; an error is shown, not thrown.
     void refreshRegister();
 
 private:
     void buildToolbar();
+    void placeOnScreen();
     void buildMenus();
     QAction* addMenuItem(QMenu* menu, const QString& name, const QString& caption);
     QAction* addBarItem(const QString& name, const QString& caption);
@@ -54,6 +64,7 @@ private:
 
     AppContext& ctx_;
     QMdiArea* area_ = nullptr;
+    WindowNavigator* navigator_ = nullptr;
     QToolBar* TB2 = nullptr;
     QHash<QString, QAction*> buttons_;
     QHash<QString, QAction*> menuItems_;

@@ -52,6 +52,10 @@ FINI::FINI(AppContext& ctx, QWidget* parent) : QWidget(parent)
     Command1->setIconSize(QSize(28, 28));
     Command1->setMinimumSize(260, 48);
     connect(Command1, &QPushButton::clicked, this, &FINI::entered);
+    // The only thing to do here: the window's focus is on "Entra", and Enter presses it.
+    Command1->setAutoDefault(true);
+    Command1->setDefault(true);
+    setFocusProxy(Command1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addStretch(2);

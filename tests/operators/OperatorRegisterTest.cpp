@@ -7,6 +7,7 @@
 #include "support/FakeSoapServer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramDir.h"
+#include "startup/WindowNavigation.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -18,23 +19,26 @@
 
 namespace {
 
+// Stands for the main window's side: records the hand-overs instead of opening windows.
+class RecordingNavigation : public WindowNavigation {
+public:
+    void showChild(QWidget*, const QString& key) override { shown << key; }
+    void showOutcome(const QString& searchedText) override { outcomes << searchedText; }
+    void stepBack(const QString& fromKey) override { steps << fromKey; }
+    QStringList shown;
+    QStringList outcomes;
+    QStringList steps;
+};
+
 class OperatorRegister : public ::testing::Test {
 protected:
     OperatorRegister() : ctx(dir.context(dialogs))
     {
         ctx.app.Connection = Database::Open(dir.connectionString());
+        ctx.navigation = &navigation;
         ctx.service.host = service.hostAndPort();
         service.setDefaultAnswer(PreparedAnswer{200, "application/soap+xml; charset=utf-8",
                                                 IndexAnswer(IndexElement("ROSSI MARIO", "UE", "1234") + ListDateElements())});
-    }
-
-    ~OperatorRegister() override
-    {
-        // The search hands over to the outcome window, a window of its own in these tests.
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->objectName() == QLatin1String("FEsito") || window->objectName() == QLatin1String("FDett"))
-                delete window;
-        }
     }
 
     void addOperator(const char* code, const char* name, const char* town)
@@ -81,6 +85,7 @@ protected:
     TempProgramDir dir;
     ScriptedDialogs dialogs;
     FakeSoapServer service;
+    RecordingNavigation navigation;
     AppContext ctx;
     std::unique_ptr<FOPC> register_;
 };
@@ -271,6 +276,7 @@ TEST_F(OperatorRegister, SearchTakesOneElementByPriority)
         ASSERT_EQ(sent.size(), ++requests) << c.kind;
         EXPECT_NE(sent.back().body.find(c.sent), std::string::npos) << c.kind << ": " << sent.back().body;
         EXPECT_TRUE(ctx.search.RunId.contains(QStringLiteral(" - "))) << c.kind;
+        EXPECT_EQ(navigation.outcomes.size(), static_cast<qsizetype>(requests)) << c.kind;  // one outcome window a search
         // Runs started within the same second share their identifier: count every stored hit.
         const auto stored = ctx.app.Connection.firstRow(QStringLiteral("SELECT COUNT(*) FROM INDICE"));
         EXPECT_EQ(stored->value(0).toInt(), static_cast<int>(requests)) << c.kind;
@@ -340,8 +346,7 @@ TEST_F(OperatorRegister, FailedSearchOpensNoOutcome)
         ASSERT_EQ(dialogs.messages.size(), 1u) << c.what;
         EXPECT_EQ(dialogs.messages[0].text, c.text) << c.what;
         EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Cerca Nominativo")) << c.what;
-        for (QWidget* shown : QApplication::topLevelWidgets())
-            EXPECT_NE(shown->objectName(), QStringLiteral("FEsito")) << c.what;
+        EXPECT_TRUE(navigation.outcomes.isEmpty()) << c.what;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "support/FakeSoapServer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramDir.h"
+#include "startup/WindowNavigation.h"
 #include "ui/Icons.h"
 #include "ui/MainWindowFA.h"
 #include "ui/WelcomeWindow.h"
@@ -67,9 +68,7 @@ protected:
     {
         auto* child = new QWidget;
         child->setObjectName(objectName);
-        window->showChild(child);
-        window->setCurrentWindow(key);
-        window->ImpostaTB2(key);
+        ctx.navigation->showChild(child, key);
         return child;
     }
 

@@ -1,6 +1,7 @@
 // Takes the screenshots that people look at (not a test): the welcome window, the operator register
-// with a dozen operators and a field in error, the register after an import from ZARVA, and the two
-// information windows, on the screen the program runs on.
+// with a dozen operators, with a field in error and sorted by a header click, the outcome window
+// after "Annulla" on the detail window, the report preview, the register after an import from ZARVA,
+// and the two information windows, on the screen the program runs on.
 // Usage: kivo_ui_screenshots <output folder>; scripts/screenshots.sh runs it under Xvfb.
 
 #include "data/Database.h"
@@ -8,15 +9,20 @@
 #include "data/RunIdentifier.h"
 #include "operators/InputChecks.h"
 #include "operators/OperatorRegister.h"
+#include "support/FakeSoapServer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SiblingFixtures.h"
 #include "support/TempProgramDir.h"
+#include "reports/OutcomeWindow.h"
 #include "ui/InformationWindows.h"
 #include "ui/MainWindowFA.h"
 #include "ui/WelcomeWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -84,6 +90,14 @@ void Save(QWidget* widget, const QString& folder, const QString& name)
     qInfo("%s", qPrintable(path));
 }
 
+void SaveTopLevel(const QString& objectName, const QString& folder, const QString& name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == objectName && widget->isVisible())
+            Save(widget, folder, name);
+    }
+}
+
 void Settle()
 {
     for (int round = 0; round < 5; ++round) {
@@ -125,6 +139,28 @@ int main(int argc, char** argv)
     Settle();
     Save(&window, folder, QStringLiteral("register") + suffix);
 
+    // A required field left empty: the main window is taken while the message is on screen, field in red.
+    FOPC* operators = window.operatorRegister();
+    window.toolbarButton(QStringLiteral("ADD"))->trigger();
+    dialogs.onMessage = [&](const MessageRequest&) {
+        Settle();
+        Save(&window, folder, QStringLiteral("register-missing-field") + suffix);
+    };
+    operators->findChild<QPushButton*>(QStringLiteral("Cmd_Conferma"))->click();
+    dialogs.onMessage = {};
+    operators->Lista();
+
+    // Sorted by a click on the header "Localita", then a second click: descending.
+    auto* grid = operators->findChild<QTreeWidget*>(QStringLiteral("LVOpe"));
+    for (int click = 0; click < 2; ++click) {
+        const int column = grid->columnCount() - 1;
+        const QPoint centre(grid->header()->sectionViewportPosition(column) + grid->header()->sectionSize(column) / 2,
+                            grid->header()->height() / 2);
+        QTest::mouseClick(grid->header()->viewport(), Qt::LeftButton, {}, centre);
+        Settle();
+    }
+    Save(&window, folder, QStringLiteral("register-sorted") + suffix);
+
     // A wrong tax code: the main window is taken while the message is on screen, field in red.
     auto* taxCode = window.operatorRegister()->findChild<QLineEdit*>(QStringLiteral("tocf"));
     taxCode->setText(QStringLiteral("RSSMRA85T10A562X"));
@@ -136,19 +172,40 @@ int main(int argc, char** argv)
     dialogs.onMessage = {};
     taxCode->setText(QStringLiteral("RSSMRA85T10A562S"));
 
-    // With a running list search service (host:port in KIVO_SCREENSHOT_SERVICE) a name is searched
-    // for and the outcome window is taken as well.
+    // A search: on a running list search service when KIVO_SCREENSHOT_SERVICE names one (host:port),
+    // otherwise on prepared answers. Then the detail of the first hit, "Annulla" back to the
+    // outcome window, and the outcome report's preview.
+    FakeSoapServer prepared;
+    prepared.setDefaultAnswer(PreparedAnswer{200, "application/soap+xml; charset=utf-8",
+                                             IndexAnswer(IndexElement("MAKHTAB AL-KHIDAMAT/AL KIFAH", "USA", "404") +
+                                                         IndexElement("MAKTAB AL-KHIDAMAT", "UE", "EU.27.28") +
+                                                         IndexElement("MAKTAB AL-KHIDAMAT", "TALEB", "QDe.012") + ListDateElements())});
     const QString service = qEnvironmentVariable("KIVO_SCREENSHOT_SERVICE");
-    if (!service.isEmpty()) {
-        ctx.service.host = service;
-        window.operatorRegister()->findChild<QLineEdit*>(QStringLiteral("NomeRic"))->setText(
-            qEnvironmentVariable("KIVO_SCREENSHOT_NAME", QStringLiteral("BIN LADEN")));
-        window.operatorRegister()->findChild<QPushButton*>(QStringLiteral("Cerca"))->click();
+    ctx.service.host = service.isEmpty() ? prepared.hostAndPort() : service;
+    operators->findChild<QLineEdit*>(QStringLiteral("NomeRic"))->setText(
+        qEnvironmentVariable("KIVO_SCREENSHOT_NAME", QStringLiteral("MAKTAB AL KHIDAMAT")));
+    operators->findChild<QPushButton*>(QStringLiteral("Cerca"))->click();
+    Settle();
+    Save(&window, folder, QStringLiteral("outcome") + suffix);
+    if (auto* outcome = window.findChild<FEsito*>()) {
+        prepared.answerNext({.body = DetailAnswer({{"HNOMINATIVO", "XMAKHTAB AL-KHIDAMAT/AL KIFAH"},
+                                                   {"HALIAS", "XAL KIFAH", "XMAKTAB AL-KHIDAMAT"},
+                                                   {"HINDIRIZZO", "XPESHAWAR, PAKISTAN"}})});
+        outcome->LVEsito->setCurrentItem(outcome->LVEsito->topLevelItem(0));
+        outcome->OpenSelectedDetail();
         Settle();
-        Save(&window, folder, QStringLiteral("outcome") + suffix);
-        for (const QString& text : dialogs.texts())
-            qWarning("message: %s", qPrintable(text));
+        Save(&window, folder, QStringLiteral("detail") + suffix);
+        window.toolbarButton(QStringLiteral("ANN"))->trigger();
+        Settle();
+        Save(&window, folder, QStringLiteral("outcome-after-annulla") + suffix);
+        outcome->CmAnteprima->click();
+        Settle();
+        SaveTopLevel(QStringLiteral("AnteprimaStampa"), folder, QStringLiteral("preview") + suffix);
+        outcome->Command3->click();
+        Settle();
     }
+    for (const QString& text : dialogs.texts())
+        qInfo("message: %s", qPrintable(text));
 
     // Operators imported from ZARVA through the menu: the register lists them beside the others.
     SiblingFiles siblings(dir.windowsDir());

@@ -9,6 +9,7 @@
 #include "ui/MainWindowFA.h"
 #include "ui/WelcomeWindow.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>

@@ -1,0 +1,41 @@
+#pragma once
+// The main window's side of the window navigation: the child windows live in its area, always
+// maximised and without a title bar of their own, and the one in front decides the toolbar.
+// Stepping back brings forward the window the closed one was opened from.
+
+#include "startup/AppContext.h"
+#include "startup/WindowNavigation.h"
+
+#include <QObject>
+#include <QString>
+
+class FA;
+class QMdiArea;
+class QMdiSubWindow;
+
+class WindowNavigator : public QObject, public WindowNavigation {
+public:
+    // Installs itself as the context's navigation until it is destroyed.
+    WindowNavigator(AppContext& ctx, FA& frame, QMdiArea* area);
+    ~WindowNavigator() override;
+
+    void showChild(QWidget* window, const QString& key) override;
+    void showOutcome(const QString& searchedText) override;
+    void stepBack(const QString& fromKey) override;
+
+    // Closes the open child window with the key (the toolbar's "Annulla") and steps back from it.
+    void closeAndStepBack(const QString& key);
+    // The frame of the open child window with the key; null when none is open.
+    QMdiSubWindow* openFrame(const QString& key) const;
+
+private:
+    void bringToFront(QMdiSubWindow* frame);
+    void frontChanged(QMdiSubWindow* frame);
+
+    AppContext& ctx_;
+    FA& frame_;
+    QMdiArea* area_;
+};
+
+// The key of a child window, as given to showChild; empty for the welcome window.
+QString ChildWindowKey(const QWidget* window);
