@@ -57,6 +57,12 @@ FA::FA(AppContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx)
     buildMenus();
 }
 
+FA::~FA()
+{
+    // The child windows close after this point: none of them may reach a half-destroyed main window.
+    delete navigator_;
+}
+
 void FA::buildToolbar()
 {
     TB2 = addToolBar(QStringLiteral("TB2"));

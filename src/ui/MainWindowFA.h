@@ -18,6 +18,7 @@ class FA : public QMainWindow {
     Q_OBJECT
 public:
     explicit FA(AppContext& ctx, QWidget* parent = nullptr);
+    ~FA() override;
 
     // Window load: design size centred (maximised on a smaller screen), every toolbar button
     // disabled, the welcome window in front.

@@ -8,7 +8,9 @@
 #include "reports/OutcomeWindow.h"
 #include "support/FakeSoapServer.h"
 #include "support/ScriptedDialogs.h"
+#include "siblings/FZARVA.h"
 #include "support/TempProgramDir.h"
+#include "ui/InformationWindows.h"
 #include "ui/MainWindowFA.h"
 #include "ui/WelcomeWindow.h"
 
@@ -107,6 +109,33 @@ TEST(MainWindowOnThisScreen, OpensAtTheDesignSizeWhenItFitsAndCutsOffNoChildWind
     ASSERT_NE(qobject_cast<FDett*>(Front(window)), nullptr);
     ExpectShownWhole(window, "detail");
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// The modal windows of the menus open whole on the screen, none needing more room than it has.
+TEST(MainWindowOnThisScreen, TheMenusModalWindowsFitTheScreen)
+{
+    TempProgramDir dir;
+    ScriptedDialogs dialogs;
+    AppContext ctx = dir.context(dialogs);
+    ctx.app.Connection = Database::Open(dir.connectionString());
+    FA window(ctx);
+    window.show();
+    window.load();
+    const QRect screen = window.screen()->availableGeometry();
+    const std::pair<const char*, std::unique_ptr<QDialog>> dialogsToShow[] = {
+        {"FZARVA", std::make_unique<FZARVA>(ctx, &window)},
+        {"FSiti", std::make_unique<FSiti>(ctx, &window)},
+    };
+    for (const auto& [name, dialog] : dialogsToShow) {
+        dialog->show();
+        Settle();
+        EXPECT_LE(dialog->minimumSizeHint().height(), screen.height()) << name;
+        EXPECT_LE(dialog->minimumSizeHint().width(), screen.width()) << name;
+        EXPECT_TRUE(screen.contains(dialog->frameGeometry())) << name << " at " << dialog->frameGeometry().x() << ","
+                                                              << dialog->frameGeometry().y() << " "
+                                                              << dialog->width() << "x" << dialog->height();
+        dialog->hide();
+    }
 }
 
 }  // namespace
