@@ -9,7 +9,6 @@
 #include "reports/WindowParts.h"
 #include "ui/DecisionHistoryReport.h"
 #include "ui/GridCsv.h"
-#include "ui/WindowHost.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -281,11 +280,8 @@ void FStorico::reportFailure(const KivoError& error, const QString& title)
 
 void FStorico::closeWindow()
 {
-    close();
-    if (WindowHost* host = MainWindowHost(); host && !previousWindow_.isEmpty()) {
-        host->setCurrentWindow(previousWindow_);
-        host->ImpostaTB2(previousWindow_);
-    }
+    // The window it was opened over comes back to the front with its toolbar.
+    CloseChildWindow(ctx_, this, kKey);
 }
 
 void ShowDecisionHistory(AppContext& ctx)
@@ -294,9 +290,7 @@ void ShowDecisionHistory(AppContext& ctx)
     if (!window || !window->isVisible() || &window->context() != &ctx) {
         window = new FStorico(ctx);
         openHistoryWindow = window;
-        if (WindowHost* host = MainWindowHost())
-            window->previousWindow_ = host->currentWindow();
     }
-    ShowChildWindow(window, kKey);
+    ShowChildWindow(ctx, window, kKey);
     window->Load();
 }

@@ -68,10 +68,6 @@ private:
     // What the grid shows, printed and saved as it is even when the filters were changed since.
     DecisionFilter shownFilter_;
     QString shownOperator_;
-    // The child window that was in front before this one, given the toolbar back on closing.
-    QString previousWindow_;
-
-    friend void ShowDecisionHistory(AppContext& ctx);
 };
 
 // Shows the history window inside the main window (the open one when there is one) and loads it.

@@ -69,6 +69,15 @@ void WindowNavigator::stepBack(const QString& fromKey) {
             bringToFront(operators);
         else
             frame_.openOperatorRegister();
+        return;
+    }
+    // Any other window goes back to the one that was in front before it.
+    const QList<QMdiSubWindow*> history = area_->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto frame = history.rbegin(); frame != history.rend(); ++frame) {
+        if (isOpen(*frame)) {
+            bringToFront(*frame);
+            return;
+        }
     }
 }
 
@@ -82,12 +91,15 @@ void WindowNavigator::closeAndStepBack(const QString& key) {
 
 QMdiSubWindow* WindowNavigator::openFrame(const QString& key) const {
     for (QMdiSubWindow* frame : area_->subWindowList()) {
-        // A window already closed waits only for its deletion: it is not open.
-        if (frame->widget() && frame->widget()->isVisibleTo(frame) && ChildWindowKey(frame->widget()) == key &&
-            !frame->isHidden())
+        if (isOpen(frame) && ChildWindowKey(frame->widget()) == key)
             return frame;
     }
     return nullptr;
+}
+
+bool WindowNavigator::isOpen(const QMdiSubWindow* frame) {
+    // A window already closed waits only for its deletion: it is not open.
+    return frame->widget() && frame->widget()->isVisibleTo(frame) && !frame->isHidden();
 }
 
 void WindowNavigator::bringToFront(QMdiSubWindow* frame) {

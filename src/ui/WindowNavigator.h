@@ -29,6 +29,7 @@ public:
     QMdiSubWindow* openFrame(const QString& key) const;
 
 private:
+    static bool isOpen(const QMdiSubWindow* frame);
     void bringToFront(QMdiSubWindow* frame);
     void frontChanged(QMdiSubWindow* frame);
 
