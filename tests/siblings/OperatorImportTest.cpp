@@ -10,6 +10,7 @@
 #include "ui/WelcomeWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QUuid>
