@@ -120,6 +120,7 @@ int main(int argc, char** argv)
     ScriptedDialogs dialogs;
     AppContext ctx = dir.context(dialogs);
     ctx.app.Connection = Database::Open(dir.connectionString());
+    dir.copyResource(QStringLiteral("stampe"));  // the report templates of the preview
     ctx.app.VersionText = QStringLiteral("Versione 1.0 - Monoutente");
     ctx.app.ReleaseText = QStringLiteral("Release 1.2.7 - 9 Novembre 2012");
     for (const auto& op : kOperators) {
@@ -199,6 +200,7 @@ int main(int argc, char** argv)
         Settle();
         Save(&window, folder, QStringLiteral("outcome-after-annulla") + suffix);
         outcome->CmAnteprima->click();
+        QTest::qWait(1500);  // the pages are rendered in the background
         Settle();
         SaveTopLevel(QStringLiteral("AnteprimaStampa"), folder, QStringLiteral("preview") + suffix);
         outcome->Command3->click();
