@@ -8,6 +8,8 @@ PACKAGES=(
   build-essential cmake ninja-build g++ pkg-config git
   # desktop program
   qt6-base-dev qt6-pdf-dev libqt6sql6-sqlite libqt6sql6-odbc libqt6svg6 qt6-image-formats-plugins
+  # Qt's own Italian texts (dialog buttons, file dialogs)
+  qt6-translations-l10n
   # database: client/server edition through ODBC to PostgreSQL
   unixodbc unixodbc-dev odbc-postgresql postgresql sqlite3
   # search client, XML, reports, spreadsheets

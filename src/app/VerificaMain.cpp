@@ -8,6 +8,7 @@
 #include "massa/MassaRun.h"
 #include "operators/InputChecks.h"
 #include "platform/KivoError.h"
+#include "platform/ItalianTranslations.h"
 #include "siblings/ConnectionFiles.h"
 #include "startup/Startup.h"
 
@@ -123,6 +124,7 @@ int main(int argc, char** argv)
     ChooseDisplayPlatform();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KIVO"));
+    InstallItalianQtTranslations(app);
 
     const VerificaArguments args = ParseVerificaArguments(app.arguments().mid(1));
     if (args.help) {

@@ -1,5 +1,6 @@
 // KIVO: start-up, then the main window (no command line) or the batch mode (a command line).
 #include "DisplayPlatform.h"
+#include "platform/ItalianTranslations.h"
 #include "reports/BatchMode.h"
 #include "siblings/ConnectionFiles.h"
 #include "startup/Startup.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     ChooseDisplayPlatform();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KIVO"));
+    InstallItalianQtTranslations(app);
 
     const std::unique_ptr<Dialogs> dialogs = MakeDialogsForEnvironment();
     AppContext ctx;

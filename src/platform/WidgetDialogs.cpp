@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <utility>
 
 namespace {
 
@@ -64,6 +66,18 @@ MessageAnswer EscapeAnswer(MessageButtons buttons)
     return MessageAnswer::Ok;
 }
 
+// The buttons read Italian whatever language the system speaks: a text that says "Premere OK ... o
+// ANNULLA" must find those words on the buttons.
+void ItalianButtonTexts(QMessageBox& box)
+{
+    const std::pair<QMessageBox::StandardButton, const char*> texts[] = {
+        {QMessageBox::Yes, "Sì"}, {QMessageBox::No, "No"}, {QMessageBox::Ok, "OK"}, {QMessageBox::Cancel, "Annulla"}};
+    for (const auto& [button, text] : texts) {
+        if (QAbstractButton* shown = box.button(button))
+            shown->setText(QString::fromUtf8(text));
+    }
+}
+
 class WidgetDialogs final : public Dialogs {
 public:
     MessageAnswer message(const MessageRequest& request) override
@@ -71,6 +85,7 @@ public:
         QMessageBox box(ToQtIcon(request.icon), request.title.isEmpty() ? QStringLiteral("KIVO") : request.title,
                         request.text, ToQtButtons(request.buttons), QApplication::activeWindow());
         box.setDefaultButton(ToQtButton(request.defaultButton));
+        ItalianButtonTexts(box);
         return FromQtButton(box.exec(), EscapeAnswer(request.buttons));
     }
 
@@ -89,6 +104,8 @@ private:
     {
         QFileDialog dialog(QApplication::activeWindow(), request.title, request.proposal, request.filter);
         dialog.setAcceptMode(mode);
+        // Qt's own dialog speaks the program's language; a desktop's dialog would speak the system's.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         if (!request.defaultSuffix.isEmpty())
             dialog.setDefaultSuffix(request.defaultSuffix);

@@ -48,6 +48,13 @@ struct CurlHeaders {
     throw KivoError(ErrorNumber::Transport, description, kSource, ErrorKind::Transport);
 }
 
+// The user reads what happened in Italian first; the library's own (English) words follow for
+// whoever has to look into it.
+QString WithLibraryDetail(const QString& sentence, const QString& libraryText)
+{
+    return sentence + QStringLiteral(" Dettaglio tecnico: ") + libraryText;
+}
+
 QString DescribeFailure(CURL* curl, CURLcode code, const char* detail, const ServiceSettings& service,
                         long connectSeconds, long answerSeconds, bool tooLarge)
 {
@@ -55,9 +62,9 @@ QString DescribeFailure(CURL* curl, CURLcode code, const char* detail, const Ser
     const QString reason = QString::fromUtf8(*detail ? detail : curl_easy_strerror(code));
     switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
-        return QStringLiteral("Il servizio di ricerca %1 non è stato trovato (%2).").arg(host, reason);
+        return WithLibraryDetail(QStringLiteral("Il servizio di ricerca %1 non è stato trovato.").arg(host), reason);
     case CURLE_COULDNT_CONNECT:
-        return QStringLiteral("Il servizio di ricerca %1 non accetta la connessione (%2).").arg(host, reason);
+        return WithLibraryDetail(QStringLiteral("Il servizio di ricerca %1 non accetta la connessione.").arg(host), reason);
     case CURLE_OPERATION_TIMEDOUT: {
         // Only the connect time-out can end the attempt before the time allowed for the answer;
         // the connect time itself says nothing when a kept-alive connection was reused.
@@ -78,11 +85,12 @@ QString DescribeFailure(CURL* curl, CURLcode code, const char* detail, const Ser
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
     case CURLE_PARTIAL_FILE:
-        return QStringLiteral("Il servizio di ricerca %1 ha interrotto la comunicazione (%2).").arg(host, reason);
+        return WithLibraryDetail(QStringLiteral("Il servizio di ricerca %1 ha interrotto la comunicazione.").arg(host),
+                                 reason);
     default:
         break;
     }
-    return QStringLiteral("Errore di comunicazione con il servizio di ricerca %1: %2").arg(host, reason);
+    return WithLibraryDetail(QStringLiteral("Errore di comunicazione con il servizio di ricerca %1.").arg(host), reason);
 }
 
 }  // namespace

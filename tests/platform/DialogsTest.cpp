@@ -1,10 +1,14 @@
 // The dialog interface: unattended answers on standard error, and the on-screen boxes built as asked.
 #include "platform/Dialogs.h"
+#include "platform/ItalianTranslations.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -116,6 +120,63 @@ TEST(WidgetDialogs, MessageBoxShowsWhatWasAsked)
         box->button(QMessageBox::Yes)->click();
     });
     EXPECT_TRUE(dialogs->ask(QStringLiteral("Eliminare?")));
+}
+
+// These tests run with LANG=C: the buttons read Italian all the same, and a click on the Italian
+// caption gives the answer it names.
+TEST(WidgetDialogs, ButtonsReadItalianWhateverTheSystemLanguage)
+{
+    const struct {
+        MessageButtons buttons;
+        QStringList captions;
+        QString clicked;
+        MessageAnswer answer;
+    } cases[] = {
+        {MessageButtons::YesNo, {QString::fromUtf8("Sì"), QStringLiteral("No")}, QString::fromUtf8("Sì"), MessageAnswer::Yes},
+        {MessageButtons::OkCancel, {QStringLiteral("OK"), QStringLiteral("Annulla")}, QStringLiteral("Annulla"), MessageAnswer::Cancel},
+        {MessageButtons::YesNoCancel, {QString::fromUtf8("Sì"), QStringLiteral("No"), QStringLiteral("Annulla")}, QStringLiteral("No"), MessageAnswer::No},
+        {MessageButtons::Ok, {QStringLiteral("OK")}, QStringLiteral("OK"), MessageAnswer::Ok},
+    };
+    auto dialogs = MakeWidgetDialogs();
+    for (const auto& c : cases) {
+        WhenShown<QMessageBox>([&c](QMessageBox* box) {
+            QStringList shown;
+            QAbstractButton* toClick = nullptr;
+            for (QAbstractButton* button : box->buttons()) {
+                shown << button->text();
+                if (button->text() == c.clicked)
+                    toClick = button;
+            }
+            shown.sort();
+            QStringList expected = c.captions;
+            expected.sort();
+            EXPECT_EQ(shown, expected);
+            ASSERT_NE(toClick, nullptr) << c.clicked.toStdString();
+            QTest::mouseClick(toClick, Qt::LeftButton);
+        });
+        EXPECT_EQ(dialogs->message({QStringLiteral("Premere OK per continuare o ANNULLA per annullare"), {},
+                                    MessageIcon::Information, c.buttons, MessageAnswer::Ok}),
+                  c.answer)
+            << c.clicked.toStdString();
+    }
+}
+
+// Qt's Italian catalogue (installed by the dependencies script) turns the file dialog Italian.
+TEST(WidgetDialogs, FileDialogSpeaksItalianOnceQtsCatalogueIsInstalled)
+{
+    ASSERT_TRUE(InstallItalianQtTranslations(*QCoreApplication::instance()));
+    auto dialogs = MakeWidgetDialogs();
+    WhenShown<QFileDialog>([](QFileDialog* dialog) {
+        auto* lookIn = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel"));
+        ASSERT_NE(lookIn, nullptr);
+        EXPECT_EQ(lookIn->text(), QStringLiteral("Cerca in:"));
+        auto* box = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->button(QDialogButtonBox::Cancel), nullptr);
+        EXPECT_EQ(box->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annulla"));
+        QTest::mouseClick(box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    EXPECT_TRUE(dialogs->openFileName({QStringLiteral("Apri"), {}, {}, {}}).isEmpty());
 }
 
 TEST(WidgetDialogs, ClosingAQuestionIsNo)

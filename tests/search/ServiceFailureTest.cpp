@@ -68,6 +68,17 @@ TEST_F(ServiceFailure, EachFailureIsDescribedAndStoresNothing)
     }
 }
 
+// The Italian sentence comes first; the library's own words only after it, marked as such.
+TEST_F(ServiceFailure, TheLibrarysTextFollowsAnItalianSentence)
+{
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(UnusedLocalPort());
+    ctx.service.host = host;
+    const QString description = TransportFailure([&] { NameSearch(ctx, QStringLiteral("rossi")); });
+    const QString sentence = QStringLiteral("Il servizio di ricerca ") + host + QStringLiteral(" non accetta la connessione.");
+    EXPECT_TRUE(description.startsWith(sentence + QStringLiteral(" Dettaglio tecnico: "))) << description.toStdString();
+    EXPECT_GT(description.size(), sentence.size() + 20) << "the library's text is kept";
+}
+
 TEST_F(ServiceFailure, DetailRequestStoresNothingAndKeepsTheRun)
 {
     ctx.service.host = QStringLiteral("127.0.0.1:%1").arg(UnusedLocalPort());
