@@ -39,8 +39,9 @@ void DiscardPending(PendingPdf& pdf)
         QFile::remove(pdf.temporary);
 }
 
-// Ends the file and gives it its final name; a document with a writer error is removed instead.
-void CompletePending(PendingPdf& pdf, bool openWhenDone, QStringList& failures)
+// Ends the file and gives it its final name, then shows it when `showWith` is given (telling the user
+// through it when no viewer opens); a document with a writer error is removed instead.
+void CompletePending(PendingPdf& pdf, Dialogs* showWith, QStringList& failures)
 {
     if (pdf.writer == nullptr)
         return;
@@ -61,8 +62,13 @@ void CompletePending(PendingPdf& pdf, bool openWhenDone, QStringList& failures)
     }
     pdf.temporary.clear();
     pdf.finished = pdf.target;
-    if (openWhenDone)
-        DesktopOpen(pdf.finished);
+    if (showWith)
+        DesktopOpenOrTell(*showWith, pdf.finished, QStringLiteral("Elaborazione di Massa"));
+}
+
+Dialogs* ViewerDialogs(const MassDocumentState& state)
+{
+    return state.options.openWhenDone ? state.ctx.dialogs : nullptr;
 }
 
 void ThrowFailures(const QStringList& failures)
@@ -199,7 +205,7 @@ void MassDocuments::EndSheets()
     QStringList failures;
     if (d_->sheets.open())
         DrawSheetsTotal(*d_);
-    CompletePending(d_->sheets, d_->options.openWhenDone, failures);
+    CompletePending(d_->sheets, ViewerDialogs(*d_), failures);
     ThrowFailures(failures);
 }
 
@@ -208,7 +214,7 @@ void MassDocuments::FinishSummary(int foundCount)
     QStringList failures;
     if (d_->summary.open())
         DrawSummaryOutcome(*d_, foundCount);
-    CompletePending(d_->summary, d_->options.openWhenDone, failures);
+    CompletePending(d_->summary, ViewerDialogs(*d_), failures);
     ThrowFailures(failures);
 }
 

@@ -2,6 +2,7 @@
 #include "massa/MassDocumentsState.h"
 
 #include "data/SqlText.h"
+#include "reports/ListDates.h"
 
 #include <QSqlQuery>
 #include <exception>
@@ -40,9 +41,9 @@ void DrawListDates(PdfWriter& writer, const SearchRun& search)
     writer.SetFont("Tahoma", found ? 7 : 10, 0, 0);
     const float x = found ? 26.0f : 26.3f;
     const float ys[3] = {found ? 17.9f : 17.1f, found ? 18.3f : 17.5f, found ? 18.7f : 18.0f};
-    writer.DrawText(x, ys[0], Utf8(search.ListDateUE), 1);
-    writer.DrawText(x, ys[1], Utf8(search.ListDateUSA), 1);
-    writer.DrawText(x, ys[2], Utf8(search.ListDateTALEB), 1);
+    const std::array<QString, 3> dates = ReadableListDates(search);
+    for (int i = 0; i < 3; ++i)
+        writer.DrawText(x, ys[i], Utf8(dates[i]), 1);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The summary document: a title page with the run's outcome, then pages of names in columns.
 #include "massa/MassDocumentsState.h"
 
+#include "reports/ListDates.h"
+
 namespace {
 
 // Where the first line of a detail page would lie before its first step.
@@ -22,9 +24,10 @@ void DrawTitleListDates(PdfWriter& writer, const SearchRun& search)
 {
     writer.SetFont("Times", 14, 1, 0);
     writer.SetColorText("Black");
-    writer.DrawText(26.3f, 12.0f, Utf8(search.ListDateUE), 1);
-    writer.DrawText(26.3f, 12.8f, Utf8(search.ListDateUSA), 1);
-    writer.DrawText(26.3f, 13.5f, Utf8(search.ListDateTALEB), 1);
+    const std::array<QString, 3> dates = ReadableListDates(search);
+    writer.DrawText(26.3f, 12.0f, Utf8(dates[0]), 1);
+    writer.DrawText(26.3f, 12.8f, Utf8(dates[1]), 1);
+    writer.DrawText(26.3f, 13.5f, Utf8(dates[2]), 1);
 }
 
 void NewSummaryPage(MassDocumentState& s)

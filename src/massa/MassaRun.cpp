@@ -333,7 +333,7 @@ void Run::finalMessages()
                                                     QStringLiteral("Elaborazione Anagrafice ZARVA"), MessageIcon::Warning,
                                                     MessageButtons::YesNo, MessageAnswer::No}) == MessageAnswer::Yes;
         if (showLog && request_.openDocuments)
-            DesktopOpen(log_.path());
+            DesktopOpenOrTell(*ctx_.dialogs, log_.path(), kMassTitle);
     } else if (!request_.summary && !request_.sheets && attachments_) {
         ctx_.dialogs->message({QStringLiteral("Elaborazione di massa terminata - Nessuna anagrafica trovata."), kMassTitle,
                                MessageIcon::None, MessageButtons::OkCancel, MessageAnswer::Ok});

@@ -5,6 +5,18 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+// Selected once the click that gave the focus is over: the press itself places the cursor and would
+// undo a selection made at once.
+void SelectWholeTextSoon(QLineEdit* field)
+{
+    QTimer::singleShot(0, field, [field] { field->selectAll(); });
+}
+
+}  // namespace
 
 FieldFocus::FieldFocus(AppContext& ctx, QObject* parent) : QObject(parent), ctx_(ctx) {}
 
@@ -33,6 +45,8 @@ bool FieldFocus::eventFilter(QObject* watched, QEvent* event)
             step(entry.field);
             inStep_ = false;
         }
+        if (gain)
+            SelectWholeTextSoon(entry.field);
     }
     return false;
 }

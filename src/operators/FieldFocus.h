@@ -1,6 +1,8 @@
 #pragma once
-// Input fields take the focus colour while they have the focus and the field colour otherwise.
-// Windows add their fields here and hang their own steps on focus gain and loss.
+// Input fields take the focus colour while they have the focus and the field colour otherwise, and
+// their whole text is selected when the user tabs or clicks into them, so that typing replaces it
+// (an empty register field holds one blank). Windows add their fields here and hang their own steps
+// on focus gain and loss.
 
 #include "startup/AppContext.h"
 
@@ -15,7 +17,8 @@ public:
 
     FieldFocus(AppContext& ctx, QObject* parent);
 
-    // Colours the field on focus gain and loss; onGain runs after the colour is set, onLoss after
+    // Colours the field on focus gain and loss and selects its text on gain; onGain runs after the
+    // colour is set (and before the text is selected), onLoss after
     // the field colour is restored. Losing the focus to another window (a message box) runs nothing.
     void watch(QLineEdit* field, Step onGain = {}, Step onLoss = {});
 

@@ -369,7 +369,7 @@ void FOPC::Cerca_Click()
                                MessageIcon::Critical});
         return;
     }
-    handOverToOutcome(chosen->text());
+    handOverToOutcome(chosen->text().trimmed());
 }
 
 void FOPC::handOverToOutcome(const QString& searchedText)

@@ -148,7 +148,7 @@ void FDett::PrintDetail(const QString& mode) {
         if (!LoadReportOperator(ctx_, QStringLiteral("Stampa Dettaglio")))
             return;
         SetUpDetailReport(RM, ctx_, {d1->text(), d2->text(), d3->text()});
-        SaveOrPreview(RM, toFile, file, this);
+        SaveOrPreview(RM, ctx_, toFile, file, this);
     } catch (const std::exception&) {
     }
 }
@@ -160,7 +160,7 @@ void FDett::OpenOfficialPage() {
                         "la richiesta"),
          QStringLiteral("URL Ufficiale UE"), MessageIcon::Information, MessageButtons::OkCancel, MessageAnswer::Ok});
     if (answer == MessageAnswer::Ok)
-        DesktopOpen(ctx_.sites.paginaUE + ctx_.search.SelectedId);
+        DesktopOpenOrTell(*ctx_.dialogs, ctx_.sites.paginaUE + ctx_.search.SelectedId, QStringLiteral("URL Ufficiale UE"));
 }
 
 void FDett::keyPressEvent(QKeyEvent* event) {

@@ -197,10 +197,11 @@ void FEsito::PrintOutcome(const QString& mode) {
     // Any failure, a cancelled dialog included, ends the print without a word.
     try {
         const bool toFile = mode == QLatin1String("P");
-        QString file = ctx_.app.BatchPdfPath;
+        // Outside the batch, the name offered by the save dialog and by the preview's "Salva PDF".
+        QString file = ctx_.app.BatchMode ? ctx_.app.BatchPdfPath
+                                          : QStringLiteral("KIVO_RICERCA_") + FileNameText(NomeRic->text()) + QStringLiteral(".pdf");
         if (toFile && !ctx_.app.BatchMode) {
-            file = AskPdfFile(ctx_, QStringLiteral("Indica dove salvare la scheda PDF della ricerca"),
-                              QStringLiteral("KIVO_RICERCA_") + FileNameText(NomeRic->text()) + QStringLiteral(".pdf"));
+            file = AskPdfFile(ctx_, QStringLiteral("Indica dove salvare la scheda PDF della ricerca"), file);
             if (file.isEmpty())
                 return;
         }
@@ -211,7 +212,7 @@ void FEsito::PrintOutcome(const QString& mode) {
                            {ctx_.app.ReportOperatorVat, ctx_.app.ReportOperatorLabel, ctx_.search.OutcomeRunId,
                             SearchedElementText(NomeRic->text(), CFRic->text(), DocRic->text()),
                             ctx_.search.OutcomeRunId, OutcomeDecisionsOf(ctx_)});
-        SaveOrPreview(RM, toFile, file, this);
+        SaveOrPreview(RM, ctx_, toFile, file, this);
     } catch (const std::exception&) {
     }
 }

@@ -83,7 +83,7 @@ void ReportEngine::SaveAsPdf(const QString& path) {
         throw FileWriteError(path, QStringLiteral("ReportEngine"));
 }
 
-QWidget* ReportEngine::ShowPreview(QWidget* parent) {
+QWidget* ReportEngine::ShowPreview(Dialogs& dialogs, const QString& proposedFile, QWidget* parent) {
     const QByteArray pdf = RenderPdf();
-    return ShowPdfPreview(pdf, QFileInfo(templatePath_).completeBaseName(), parent);
+    return ShowPdfPreview(pdf, QFileInfo(templatePath_).completeBaseName(), dialogs, proposedFile, parent);
 }

@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+class Dialogs;
 class QWidget;
 
 class ReportEngine {
@@ -40,9 +41,10 @@ public:
     // Writes the report as a compressed PDF; returns when the file is complete. A file that cannot
     // be written is left untouched. Throws KivoError.
     void SaveAsPdf(const QString& path);
-    // Shows the report in a preview window (zoom, page navigation) and returns that window, which
-    // deletes itself when closed. Throws KivoError.
-    QWidget* ShowPreview(QWidget* parent = nullptr);
+    // Shows the report in a preview window (zoom, page navigation, printing, "Salva PDF" through
+    // `dialogs` proposing `proposedFile`) and returns that window, which deletes itself when
+    // closed. Throws KivoError.
+    QWidget* ShowPreview(Dialogs& dialogs, const QString& proposedFile, QWidget* parent = nullptr);
 
     // The pieces the two outputs share, for tests and benchmarks.
     QString RenderHtml() const;

@@ -1,11 +1,22 @@
 #include "reports/ReportPreview.h"
 
+#include "platform/Dialogs.h"
+#include "platform/FileErrors.h"
+
 #include <QAction>
 #include <QBuffer>
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
 #include <QPdfView>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QScreen>
+#include <QShortcut>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -13,15 +24,34 @@
 namespace {
 
 constexpr qreal kZoomStep = 1.25;
+// A page printed finer than this gains nothing on paper and costs memory per page.
+constexpr int kMaxPrintDpi = 300;
+
+// The design size, or nine tenths of the screen's free area when that is smaller (a 1366 x 768
+// screen has about 730 pixels of height to give), centred on that area.
+void FitToScreen(QWidget* window, const QSize& design) {
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        window->resize(design);
+        return;
+    }
+    const QRect free = screen->availableGeometry();
+    const QSize size = design.boundedTo(free.size() * 0.9);
+    window->resize(size);
+    window->move(free.center() - QPoint(size.width() / 2, size.height() / 2));
+}
 
 class PreviewWindow : public QWidget {
 public:
-    PreviewWindow(const QByteArray& pdf, const QString& title, QWidget* parent)
-        : QWidget(parent, Qt::Window), bytes_(pdf) {
+    PreviewWindow(const QByteArray& pdf, const QString& title, Dialogs& dialogs, const QString& proposedFile,
+                  QWidget* parent)
+        : QWidget(parent, Qt::Window), bytes_(pdf), dialogs_(dialogs), proposedFile_(proposedFile) {
         setObjectName(QStringLiteral("AnteprimaStampa"));
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowTitle(QStringLiteral("Anteprima di stampa - ") + title);
-        resize(900, 1000);
+        FitToScreen(this, QSize(900, 1000));
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        connect(escape, &QShortcut::activated, this, &QWidget::close);
 
         buffer_.setBuffer(&bytes_);
         buffer_.open(QIODevice::ReadOnly);
@@ -43,10 +73,22 @@ public:
                 [this](int page) { UpdatePageLabel(page); });
     }
 
+    // The view renders pages in a thread of its own from the document, which reads the buffer: they
+    // go first, before the members they read are destroyed (children would only go after them).
+    ~PreviewWindow() override {
+        delete view_;
+        document_->close();
+        delete document_;
+    }
+
 private:
     QToolBar* BuildToolBar() {
         auto* bar = new QToolBar(this);
         bar->setObjectName(QStringLiteral("ComandiAnteprima"));
+        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        AddAction(bar, QStringLiteral("Stampa"), QStringLiteral("Stampa"), [this] { Print(); });
+        AddAction(bar, QStringLiteral("Salva PDF"), QStringLiteral("SalvaPdf"), [this] { SavePdf(); });
+        bar->addSeparator();
         AddAction(bar, QStringLiteral("«"), QStringLiteral("Prima pagina"), [this] { ShowPage(0); });
         AddAction(bar, QStringLiteral("‹"), QStringLiteral("Pagina precedente"), [this] { ShowPage(CurrentPage() - 1); });
         pageLabel_ = new QLabel(bar);
@@ -74,6 +116,34 @@ private:
         connect(action, &QAction::triggered, this, slot);
     }
 
+    void Print() {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setDocName(windowTitle());
+        printer.setFromTo(1, document_->pageCount());
+        QPrintDialog dialog(&printer, this);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        if (!PrintPdfPages(*document_, printer))
+            dialogs_.inform(QStringLiteral("Impossibile avviare la stampa sulla stampante ") + printer.printerName() +
+                                u'.',
+                            QStringLiteral("Stampa"), MessageIcon::Warning);
+    }
+
+    // The bytes shown are the report itself: saved as they are, without drawing it again.
+    void SavePdf() {
+        const QString path = dialogs_.saveFileName({QStringLiteral("Salva PDF"), proposedFile_,
+                                                    QStringLiteral("PDF Files (*.PDF)"), QStringLiteral("pdf")});
+        if (path.isEmpty())
+            return;
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes_) == bytes_.size() && file.commit())
+            return;
+        const KivoError error = FileWriteError(path, QStringLiteral("Anteprima"));
+        dialogs_.inform(QStringLiteral("Il PDF non è stato salvato: ") + error.description, QStringLiteral("Salva PDF"),
+                        MessageIcon::Critical);
+    }
+
     int CurrentPage() const { return view_->pageNavigator()->currentPage(); }
 
     void ShowPage(int page) {
@@ -94,6 +164,8 @@ private:
     }
 
     QByteArray bytes_;
+    Dialogs& dialogs_;
+    QString proposedFile_;
     QBuffer buffer_;
     QPdfDocument* document_ = nullptr;
     QPdfView* view_ = nullptr;
@@ -102,8 +174,31 @@ private:
 
 }  // namespace
 
-QWidget* ShowPdfPreview(const QByteArray& pdf, const QString& title, QWidget* parent) {
-    auto* window = new PreviewWindow(pdf, title, parent);
+bool PrintPdfPages(QPdfDocument& document, QPrinter& printer) {
+    const int count = document.pageCount();
+    const bool range = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
+    const int first = range ? printer.fromPage() - 1 : 0;
+    const int last = range ? std::min(printer.toPage(), count) - 1 : count - 1;
+    QPainter painter;
+    if (count == 0 || !painter.begin(&printer))
+        return false;
+    const QRect area = painter.viewport();
+    const qreal dpi = std::min(printer.resolution(), kMaxPrintDpi);
+    for (int page = first; page <= last; ++page) {
+        if (page > first)
+            printer.newPage();
+        const QSizeF points = document.pagePointSize(page);
+        const QSize pixels = (points * dpi / 72.0).toSize();
+        const QImage image = document.render(page, pixels);
+        const QSize shown = pixels.scaled(area.size(), Qt::KeepAspectRatio);
+        painter.drawImage(QRect(area.topLeft(), shown), image);
+    }
+    return painter.end();
+}
+
+QWidget* ShowPdfPreview(const QByteArray& pdf, const QString& title, Dialogs& dialogs, const QString& proposedFile,
+                        QWidget* parent) {
+    auto* window = new PreviewWindow(pdf, title, dialogs, proposedFile, parent);
     window->show();
     return window;
 }

@@ -2,6 +2,9 @@
 
 #include "data/SqlText.h"
 #include "platform/DesktopOpen.h"
+#include "reports/ListDates.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -9,9 +12,10 @@ const QString kConnectionName = QStringLiteral("CONNESSIONE");
 const QString kDataset = QStringLiteral("DS");
 
 void SetListDates(ReportEngine& engine, const AppContext& ctx) {
-    engine.SetParameter(QStringLiteral("DTUE"), ctx.search.ListDateUE);
-    engine.SetParameter(QStringLiteral("DTUSA"), ctx.search.ListDateUSA);
-    engine.SetParameter(QStringLiteral("DTTAL"), ctx.search.ListDateTALEB);
+    const std::array<QString, 3> dates = ReadableListDates(ctx.search);
+    engine.SetParameter(QStringLiteral("DTUE"), dates[0]);
+    engine.SetParameter(QStringLiteral("DTUSA"), dates[1]);
+    engine.SetParameter(QStringLiteral("DTTAL"), dates[2]);
 }
 
 void SetDataset(ReportEngine& engine, const AppContext& ctx, const QString& sql) {
@@ -48,21 +52,23 @@ bool LoadReportOperator(AppContext& ctx, const QString& title) {
                               title, MessageIcon::Critical});
         return false;
     }
-    const auto text = [&](const char* column) { return row->value(QLatin1String(column)).toString(); };
+    // Blanks around a stored value (an old record, a sibling's import) never reach the print.
+    const auto text = [&](const char* column) { return row->value(QLatin1String(column)).toString().trimmed(); };
     ctx.app.ReportOperatorVat = text("opiva");
     ctx.app.ReportOperatorLabel =
-        text("orag").trimmed() + QStringLiteral(" /  ") + text("oloca").trimmed() + QStringLiteral(" (") + text("opr") + u')';
+        text("orag") + QStringLiteral(" /  ") + text("oloca") + QStringLiteral(" (") + text("opr") + u')';
     return true;
 }
 
 QString SearchedElementText(const QString& name, const QString& taxCode, const QString& document) {
+    // The register's fields start with a blank; what the user typed is printed without it.
     QString text;
     if (!name.trimmed().isEmpty())
-        text = QStringLiteral("Nome = ") + name;
+        text = QStringLiteral("Nome = ") + name.trimmed();
     if (!taxCode.trimmed().isEmpty())
-        text += QStringLiteral(" Codice Fiscale = ") + taxCode;
+        text += QStringLiteral(" Codice Fiscale = ") + taxCode.trimmed();
     if (!document.trimmed().isEmpty())
-        text += QStringLiteral(" Documento = ") + document;
+        text += QStringLiteral(" Documento = ") + document.trimmed();
     return text;
 }
 
@@ -102,11 +108,11 @@ void SetUpDetailReport(ReportEngine& engine, const AppContext& ctx, const Detail
                    QStringLiteral(" ORDER BY IDRICP"));
 }
 
-void SaveOrPreview(ReportEngine& engine, bool toFile, const QString& file, QWidget* parent) {
+void SaveOrPreview(ReportEngine& engine, AppContext& ctx, bool toFile, const QString& file, QWidget* parent) {
     if (!toFile) {
-        engine.ShowPreview(parent);
+        engine.ShowPreview(*ctx.dialogs, QFileInfo(file).fileName(), parent);
         return;
     }
     engine.SaveAsPdf(file);
-    DesktopOpen(file);
+    DesktopOpenOrTell(*ctx.dialogs, file, QStringLiteral("Stampa"));
 }

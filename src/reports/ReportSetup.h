@@ -43,7 +43,8 @@ QString SearchedElementText(const QString& name, const QString& taxCode, const Q
 void SetUpOutcomeReport(ReportEngine& engine, const AppContext& ctx, const OutcomeReportValues& values);
 void SetOutcomeTemplate(ReportEngine& engine, const AppContext& ctx);
 void SetOutcomeParameters(ReportEngine& engine, const AppContext& ctx, const OutcomeReportValues& values);
-// The last step of a print: saves the PDF to `file` and opens it, or shows the preview over `parent`.
-void SaveOrPreview(ReportEngine& engine, bool toFile, const QString& file, QWidget* parent);
+// The last step of a print: saves the PDF to `file` and opens it (telling the user when no viewer
+// opens it), or shows the preview over `parent`, whose "Salva PDF" proposes the name of `file`.
+void SaveOrPreview(ReportEngine& engine, AppContext& ctx, bool toFile, const QString& file, QWidget* parent);
 // The detail report: KIVO_DETTAGLIO with the lines of ctx.search.RunId in their order.
 void SetUpDetailReport(ReportEngine& engine, const AppContext& ctx, const DetailReportValues& values);

@@ -18,10 +18,7 @@ QString MailAddress(const QString& recipient)
 
 void OpenListPage(AppContext& ctx, const QString& address)
 {
-    if (DesktopOpen(address))
-        return;
-    ctx.dialogs->inform(QStringLiteral("Impossibile aprire la pagina: nessun browser disponibile.\n") + address,
-                        QStringLiteral("Siti ufficiali liste Antiterrorismo"), MessageIcon::Warning);
+    DesktopOpenOrTell(*ctx.dialogs, address, QStringLiteral("Siti ufficiali liste Antiterrorismo"));
 }
 
 void StartMail(AppContext& ctx, const QString& recipient)

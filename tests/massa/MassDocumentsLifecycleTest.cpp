@@ -3,6 +3,7 @@
 #include "MassDocumentsTestSupport.h"
 
 #include "platform/KivoError.h"
+#include "support/RefusingDesktop.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -55,6 +56,26 @@ TEST_F(MassDocumentsTest, DocumentsAreWrittenAsideUntilComplete)
     EXPECT_TRUE(QpdfChecks(sheets));
     EXPECT_TRUE(QpdfChecks(summary));
     EXPECT_EQ(opened.paths, (QStringList{sheets, summary}));
+}
+
+// No PDF viewer: each finished document is still complete, and the user is told which one could not
+// be shown.
+TEST_F(MassDocumentsTest, ADocumentThatCannotBeShownIsReported)
+{
+    const QString sheets = outPath(QStringLiteral("schede.pdf"));
+    MassDocumentOptions o = options(true, false);
+    o.openWhenDone = true;
+    RefusingDesktop desktop({QStringLiteral("file")});
+    MassDocuments docs(ctx, op, o);
+    docs.BeginSheets(sheets);
+    searched({});
+    docs.RecordDocuments({QStringLiteral("VERDI"), {}, {}});
+    docs.Finish(0);
+    EXPECT_TRUE(QpdfChecks(sheets));
+    ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Elaborazione di Massa"));
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Impossibile aprire il file")));
+    EXPECT_TRUE(dialogs.messages[0].text.contains(sheets));
 }
 
 TEST_F(MassDocumentsTest, DroppedDocumentsLeaveNothing)

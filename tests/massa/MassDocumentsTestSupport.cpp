@@ -130,9 +130,10 @@ MassDocumentsTest::MassDocumentsTest() : ctx(program.context(dialogs))
     program.copyResource(QStringLiteral("stampe"));
     ctx.app.ConnectionString = program.connectionString();
     ctx.app.Connection = Database::Open(ctx.app.ConnectionString);
-    ctx.search.ListDateUE = QStringLiteral("05/11/2012");
-    ctx.search.ListDateUSA = QStringLiteral("06/11/2012");
-    ctx.search.ListDateTALEB = QStringLiteral("07/11/2012");
+    // As the search keeps them from the service's answer; the documents print them 05/11/2012...
+    ctx.search.ListDateUE = QStringLiteral("2012-11-05");
+    ctx.search.ListDateUSA = QStringLiteral("2012-11-06");
+    ctx.search.ListDateTALEB = QStringLiteral("2012-11-07");
     op = ExcelOperator(QStringLiteral("ALFA TRASPORTI SRL"), QStringLiteral("ALFA TRASPORTI SRL "), QStringLiteral(" MILANO "),
                        QStringLiteral("MI"), QStringLiteral("01234567890"));
 }

@@ -365,6 +365,48 @@ TEST_F(OperatorRegister, FieldsTakeTheFocusColourAndLoseIt)
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// An empty register's fields hold one blank: getting into a field by a click or by Tab selects it,
+// so the first keystroke replaces it and a 16-character tax code is kept whole.
+TEST_F(OperatorRegister, TypingIntoAFieldReplacesItsBlank)
+{
+    open();
+    const QString taxCode = QStringLiteral("AAAAAA00A00A000I");
+    for (const bool byClick : {true, false}) {
+        QLineEdit* tocf = field("tocf");
+        ASSERT_EQ(tocf->text(), QStringLiteral(" "));
+        if (byClick) {
+            QTest::mouseClick(tocf, Qt::LeftButton, {}, QPoint(tocf->width() / 2, tocf->height() / 2));
+        } else {
+            field("torag")->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(field("torag"), Qt::Key_Tab);
+        }
+        ASSERT_TRUE(tocf->hasFocus()) << byClick;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tocf->selectedText(), QStringLiteral(" ")) << byClick;
+        QTest::keyClicks(tocf, taxCode);
+        EXPECT_EQ(tocf->text(), taxCode) << byClick;
+        QTest::keyClick(tocf, Qt::Key_Tab);  // leaving the field checks the code
+        EXPECT_TRUE(dialogs.messages.empty()) << dialogs.texts().join(u'|').toStdString();
+        tocf->setText(QStringLiteral(" "));
+    }
+}
+
+// What the user typed reaches the outcome (and so its print) without the blanks around it.
+TEST_F(OperatorRegister, SearchedTextReachesTheOutcomeWithoutBlanks)
+{
+    addOperator("A1", "ALFA SPA", "MILANO");
+    FOPC& window = open();
+    field("NomeRic")->setText(QStringLiteral(" ROSSI MARIO  "));
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Cerca")), Qt::LeftButton);
+    QWidget* outcome = nullptr;
+    for (QWidget* shown : QApplication::topLevelWidgets()) {
+        if (shown->objectName() == QLatin1String("FEsito"))
+            outcome = shown;
+    }
+    ASSERT_NE(outcome, nullptr) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(outcome->findChild<QLineEdit*>(QStringLiteral("NomeRic"))->text(), QStringLiteral("ROSSI MARIO"));
+}
+
 TEST_F(OperatorRegister, LeavingTheTaxCodeAndVatFieldsChecksThem)
 {
     addOperator("A1", "ALFA SPA", "MILANO");

@@ -4,6 +4,7 @@
 
 #include "reports/DetailWindow.h"
 #include "reports/OutcomeWindow.h"
+#include "support/RefusingDesktop.h"
 
 #include <QApplication>
 #include <QDir>
@@ -98,6 +99,34 @@ TEST_F(DetailWindowTest, EuButtonAsksFirstAndOpensThePageOnlyOnOk) {
     window->CmdUe->click();
     ASSERT_EQ(opened.urls.size(), 1);
     EXPECT_EQ(opened.urls[0].toString(), QStringLiteral("https://lists.example/consolidated#enEU.27.28"));
+}
+
+// Without a browser or a PDF viewer the user is told what could not be opened.
+TEST_F(DetailWindowTest, APageOrPdfThatCannotBeOpenedIsReported) {
+    ctx.sites.paginaUE = QStringLiteral("https://lists.example/consolidated#en");
+    addDetailLines(kRun, {QStringLiteral("HDATI")});
+    addOperator(QStringLiteral("OP1"), QStringLiteral("STUDIO ROSSI"), QStringLiteral("01234567890"),
+                QStringLiteral("ROMA"), QStringLiteral("RM"));
+    ctx.search.OperatorCode = QStringLiteral("OP1");
+    FDett* window = showDetail();
+    RefusingDesktop desktop({QStringLiteral("https"), QStringLiteral("file")});
+
+    dialogs.answerNextMessage(MessageAnswer::Ok);
+    QTest::mouseClick(window->CmdUe, Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[1].title, QStringLiteral("URL Ufficiale UE"));
+    EXPECT_EQ(dialogs.messages[1].icon, MessageIcon::Warning);
+    EXPECT_TRUE(dialogs.messages[1].text.contains(QStringLiteral("nessun browser")));
+    EXPECT_TRUE(dialogs.messages[1].text.contains(QStringLiteral("https://lists.example/consolidated#enEU.27.28")));
+
+    const QString chosen = program.filePath(QStringLiteral("scheda.pdf"));
+    dialogs.answerNextSave(chosen);
+    QTest::mouseClick(window->CmPDF, Qt::LeftButton);
+    ASSERT_TRUE(PdfChecks(chosen));  // saved all the same
+    ASSERT_EQ(dialogs.messages.size(), 3u);
+    EXPECT_TRUE(dialogs.messages[2].text.startsWith(QStringLiteral("Impossibile aprire il file")));
+    EXPECT_TRUE(dialogs.messages[2].text.contains(chosen));
+    EXPECT_TRUE(opened.urls.isEmpty());
 }
 
 TEST_F(DetailWindowTest, StampaPdfProposesNoPathForANameWithSlashes) {

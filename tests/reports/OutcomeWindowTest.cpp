@@ -4,6 +4,8 @@
 
 #include "reports/DetailWindow.h"
 #include "reports/OutcomeWindow.h"
+#include "reports/ReportPreview.h"
+#include "reports/ReportSetup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,6 +13,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QBuffer>
+#include <QPdfDocument>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 
 namespace {
@@ -217,6 +227,10 @@ TEST_F(OutcomeWindowTest, CreaPdfProposesTheUntrimmedNameAndWritesTheChosenFile)
     const QString text = PdfText(chosen);
     EXPECT_TRUE(text.contains(QStringLiteral("Nome = ROSSI MARIO")));
     EXPECT_TRUE(text.contains(QStringLiteral("ROSSI MARIO")));
+    // List dates read the Italian way, like every other date of the print.
+    for (const char* date : {"05/11/2012", "06/11/2012", "07/11/2012"})
+        EXPECT_TRUE(text.contains(QLatin1String(date))) << date;
+    EXPECT_FALSE(text.contains(QStringLiteral("2012-11"))) << text.toStdString();
     ASSERT_EQ(opened.urls.size(), 1);
     EXPECT_EQ(opened.urls[0].toLocalFile(), chosen);
 }
@@ -319,6 +333,118 @@ TEST_F(OutcomeWindowTest, PreviewShowsThePagesWithNavigationAndZoomWithoutAsking
     const qreal before = view->property("zoomFactor").toReal();
     trigger("Ingrandisci");
     EXPECT_GT(view->property("zoomFactor").toReal(), before);
+}
+
+// The preview as the user meets it: it fits the screen, "Salva PDF" writes the report shown,
+// "Stampa" opens the print dialog, Escape closes it.
+class PreviewTest : public OutcomeWindowTest {
+protected:
+    QWidget* openPreview() {
+        addOperator(QStringLiteral("OP1"), QStringLiteral("STUDIO"), QStringLiteral("1"), QStringLiteral("X"), QStringLiteral("Y"));
+        ctx.app.CurrentOperator = QStringLiteral("OP1");
+        addHits(kRun, {QStringLiteral("ROSSI MARIO")});
+        FEsito* window = showOutcome(QStringLiteral("ROSSI MARIO"));
+        QTest::mouseClick(window->CmAnteprima, Qt::LeftButton);
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("AnteprimaStampa") && widget->isVisible())
+                return widget;
+        return nullptr;
+    }
+    static void clickToolButton(QWidget* preview, const char* actionName) {
+        auto* bar = preview->findChild<QToolBar*>(QStringLiteral("ComandiAnteprima"));
+        ASSERT_NE(bar, nullptr);
+        auto* action = preview->findChild<QAction*>(QLatin1String(actionName));
+        ASSERT_NE(action, nullptr) << actionName;
+        QWidget* button = bar->widgetForAction(action);
+        ASSERT_NE(button, nullptr) << actionName;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+};
+
+TEST_F(PreviewTest, FitsTheScreenAndClosesOnEscape) {
+    QPointer<QWidget> preview = openPreview();
+    ASSERT_TRUE(preview);
+    const QRect screen = preview->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(preview->frameGeometry())) << screen.width() << "x" << screen.height();
+    const QStringList captions = [&] {
+        QStringList texts;
+        for (QAction* action : preview->findChild<QToolBar*>(QStringLiteral("ComandiAnteprima"))->actions())
+            texts << action->text();
+        return texts;
+    }();
+    EXPECT_TRUE(captions.contains(QStringLiteral("Stampa")));
+    EXPECT_TRUE(captions.contains(QStringLiteral("Salva PDF")));
+    preview->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+    QTest::keyClick(preview, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(preview.isNull() || !preview->isVisible());
+}
+
+TEST_F(PreviewTest, SalvaPdfWritesTheReportShownUnderTheChosenName) {
+    QWidget* preview = openPreview();
+    ASSERT_TRUE(preview);
+    const QString chosen = program.filePath(QStringLiteral("dall anteprima.pdf"));
+    dialogs.answerNextSave(chosen);
+    clickToolButton(preview, "SalvaPdf");
+    ASSERT_EQ(dialogs.saveRequests.size(), 1u);
+    EXPECT_EQ(dialogs.saveRequests[0].title, QStringLiteral("Salva PDF"));
+    EXPECT_EQ(dialogs.saveRequests[0].proposal, QStringLiteral("KIVO_RICERCA_ROSSI MARIO.pdf"));
+    ASSERT_TRUE(PdfChecks(chosen));
+    EXPECT_TRUE(PdfText(chosen).contains(QStringLiteral("Nome = ROSSI MARIO")));
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    // A file that cannot be written is said, not passed over.
+    dialogs.answerNextSave(program.filePath(QStringLiteral("manca/cartella/esito.pdf")));
+    clickToolButton(preview, "SalvaPdf");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QString::fromUtf8("Il PDF non è stato salvato: ")))
+        << dialogs.messages[0].text.toStdString();
+}
+
+TEST_F(PreviewTest, StampaOpensThePrintDialog) {
+    QWidget* preview = openPreview();
+    ASSERT_TRUE(preview);
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        shown = dialog != nullptr;
+        if (dialog)
+            dialog->reject();
+    });
+    clickToolButton(preview, "Stampa");
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// What "Stampa" sends to the printer: every page of the report (or the range asked), on a PDF printer.
+TEST_F(PreviewTest, PrintingSendsThePagesAsked) {
+    addHits(kRun, [] {
+        QStringList names;
+        for (int i = 0; i < 120; ++i)
+            names << QStringLiteral("NOMINATIVO %1").arg(i);
+        return names;
+    }());
+    ReportEngine engine;
+    SetUpOutcomeReport(engine, ctx, {QStringLiteral("1"), QStringLiteral("STUDIO"), kRun, QStringLiteral("Nome = X"), kRun});
+    QByteArray bytes = engine.RenderPdf();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    ASSERT_GE(document.pageCount(), 3);
+    for (const bool range : {false, true}) {
+        const QString printed = program.filePath(range ? QStringLiteral("range.pdf") : QStringLiteral("all.pdf"));
+        QPrinter printer(QPrinter::ScreenResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        if (range) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(2, 3);
+        }
+        ASSERT_TRUE(PrintPdfPages(document, printer));
+        EXPECT_EQ(PdfPageCount(printed), range ? 2 : document.pageCount()) << range;
+    }
 }
 
 TEST_F(OutcomeWindowTest, ShowingAgainListsTheNewRunAndClosingInBatchEndsTheProgram) {

@@ -159,7 +159,8 @@ TEST_F(ReportEngineTest, SearchedElementTextJoinsTheFieldsThatAreNotBlank) {
         QString name, taxCode, document, expected;
     };
     const Case cases[] = {
-        {QStringLiteral(" ROSSI "), QString(), QString(), QStringLiteral("Nome =  ROSSI ")},
+        // Blanks around what the user typed (the register's fields start with one) are not printed.
+        {QStringLiteral(" ROSSI "), QString(), QString(), QStringLiteral("Nome = ROSSI")},
         {QStringLiteral("   "), QStringLiteral("RSSMRA80A01H501U"), QString(), QStringLiteral(" Codice Fiscale = RSSMRA80A01H501U")},
         {QString(), QString(), QStringLiteral("AA123"), QStringLiteral(" Documento = AA123")},
         {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),

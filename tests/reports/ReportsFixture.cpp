@@ -31,9 +31,10 @@ ReportsFixture::ReportsFixture() : ctx(program.context(dialogs)) {
     ctx.service.host = server.hostAndPort();
     ctx.search.RunId = ctx.search.OutcomeRunId = kRun;
     ctx.search.SearchKind = QStringLiteral("N");
-    ctx.search.ListDateUE = QStringLiteral("05/11/2012");
-    ctx.search.ListDateUSA = QStringLiteral("06/11/2012");
-    ctx.search.ListDateTALEB = QStringLiteral("07/11/2012");
+    // As the search keeps them from the service's answer; the reports print them 05/11/2012...
+    ctx.search.ListDateUE = QStringLiteral("2012-11-05");
+    ctx.search.ListDateUSA = QStringLiteral("2012-11-06");
+    ctx.search.ListDateTALEB = QStringLiteral("2012-11-07");
     ctx.endProgram = [](int) {};
 }
 
@@ -71,8 +72,10 @@ void ReportsFixture::addDetailLines(const QString& run, const QStringList& typed
 }
 
 void ReportsFixture::answerSearchWith(const std::vector<std::array<const char*, 3>>& hits) {
-    std::string records = IndexElement("__DBUE", "UE", "05/11/2012") + IndexElement("__DBUSA", "USA", "06/11/2012") +
-                          IndexElement("__DBTALEB", "TALEB", "07/11/2012");
+    // The service dates its lists the ISO way.
+    std::string records = IndexElement("__DBUE", "UE", "2012-11-05T00:00:00") +
+                          IndexElement("__DBUSA", "USA", "2012-11-06T00:00:00") +
+                          IndexElement("__DBTALEB", "TALEB", "2012-11-07T00:00:00");
     for (const auto& hit : hits)
         records += IndexElement(hit[0], hit[1], hit[2]);
     server.answerNext({.body = IndexAnswer(records)});
