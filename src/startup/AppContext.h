@@ -34,13 +34,19 @@ struct ServiceSettings {
     QString endpointUrl() const { return QStringLiteral("http://") + host + QStringLiteral("/ask_kivo.asmx"); }
 };
 
-// Section [siti]: official pages and contacts shown by the information windows and the detail window.
+// Section [siti]: official pages and the maker's contacts shown by the information windows and the
+// detail window.
 struct SiteSettings {
+    // The EU list page ends with "#en": the detail window appends a hit's id to make the fragment.
     QString paginaUE = QStringLiteral(
-        "https://www.sanctionsmap.eu/#/main/details/");  // the EU list page; "en" + the hit's id is appended
+        "https://data.europa.eu/data/datasets/"
+        "consolidated-list-of-persons-groups-and-entities-subject-to-eu-financial-sanctions#en");
     QString paginaUSA = QStringLiteral("https://sanctionssearch.ofac.treas.gov/");
     QString paginaONU = QStringLiteral("https://www.un.org/securitycouncil/sanctions/1267/aq_sanctions_list");
-    QString mailAssistenza = QStringLiteral("assistenza@kivo.local");
+    QString mailCommerciale = QStringLiteral("commerciale@kivo.local");  // shown and written to
+    QString mailAssistenza = QStringLiteral("assistenza@kivo.local");    // shown for support
+    QString mailTecnico = QStringLiteral("tecnico@kivo.local");          // where support mails go
+    QString centralino = QStringLiteral("+39 0521 000000");
 };
 
 struct AppState {

@@ -91,5 +91,8 @@ void ReadSettings(AppContext& ctx)
     ctx.sites.paginaUE = TextOrDefault(ini, "siti", "PaginaUE", siteDefaults.paginaUE);
     ctx.sites.paginaUSA = TextOrDefault(ini, "siti", "PaginaUSA", siteDefaults.paginaUSA);
     ctx.sites.paginaONU = TextOrDefault(ini, "siti", "PaginaONU", siteDefaults.paginaONU);
+    ctx.sites.mailCommerciale = TextOrDefault(ini, "siti", "MailCommerciale", siteDefaults.mailCommerciale);
     ctx.sites.mailAssistenza = TextOrDefault(ini, "siti", "MailAssistenza", siteDefaults.mailAssistenza);
+    ctx.sites.mailTecnico = TextOrDefault(ini, "siti", "MailTecnico", siteDefaults.mailTecnico);
+    ctx.sites.centralino = TextOrDefault(ini, "siti", "Centralino", siteDefaults.centralino);
 }

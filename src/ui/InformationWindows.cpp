@@ -128,7 +128,7 @@ FSiti::FSiti(AppContext& ctx, QWidget* parent) : QDialog(parent)
     SizeAndCentre(this, 9945, 7335);
 }
 
-FVer::FVer(AppContext& ctx, const MakerContacts& contacts, QWidget* parent)
+FVer::FVer(AppContext& ctx, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FVer"));
@@ -167,11 +167,12 @@ FVer::FVer(AppContext& ctx, const MakerContacts& contacts, QWidget* parent)
         return label;
     };
     grid->addWidget(Label(QStringLiteral("Label2"), QStringLiteral("Ufficio Commerciale:"), base), 0, 0);
-    grid->addWidget(mailLabel("Label11", contacts.salesAddress, contacts.salesAddress), 0, 1);
+    const SiteSettings& contacts = ctx.sites;
+    grid->addWidget(mailLabel("Label11", contacts.mailCommerciale, contacts.mailCommerciale), 0, 1);
     grid->addWidget(Label(QStringLiteral("Label12"), QStringLiteral("Ufficio Assistenza:"), base), 1, 0);
-    grid->addWidget(mailLabel("Label14", contacts.supportAddressShown, contacts.supportRecipient), 1, 1);
+    grid->addWidget(mailLabel("Label14", contacts.mailAssistenza, contacts.mailTecnico), 1, 1);
     grid->addWidget(Label(QStringLiteral("Label3"), QStringLiteral("Centralino:"), base), 2, 0);
-    grid->addWidget(Label(QStringLiteral("Label13"), contacts.switchboard, plainItalic), 2, 1);
+    grid->addWidget(Label(QStringLiteral("Label13"), contacts.centralino, plainItalic), 2, 1);
     // The contacts stand centred under the centred headings.
     auto* centred = new QHBoxLayout;
     centred->addStretch(1);

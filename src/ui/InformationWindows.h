@@ -6,14 +6,6 @@
 
 #include <QDialog>
 
-// The maker's contacts shown by FVer.
-struct MakerContacts {
-    QString salesAddress = QStringLiteral("commerciale@kivo.local");
-    QString supportAddressShown = QStringLiteral("assistenza@kivo.local");
-    QString supportRecipient = QStringLiteral("tecnico@kivo.local");
-    QString switchboard = QStringLiteral("+39 0521 000000");
-};
-
 class FSiti : public QDialog {
     Q_OBJECT
 public:
@@ -23,7 +15,8 @@ public:
 class FVer : public QDialog {
     Q_OBJECT
 public:
-    FVer(AppContext& ctx, const MakerContacts& contacts = {}, QWidget* parent = nullptr);
+    // The contacts are those of the configuration's [siti] section.
+    FVer(AppContext& ctx, QWidget* parent = nullptr);
 };
 
 // The EU list page as FSiti shows it: the configured page without the fragment that the detail

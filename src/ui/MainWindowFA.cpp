@@ -125,7 +125,7 @@ void FA::buildMenus()
             [this] { OpenHelp(ctx_, this); });
     for (const char* name : {"CONTATTI", "VERSIONE"}) {
         const QString caption = QLatin1String(name) == QLatin1String("CONTATTI") ? QStringLiteral("Contatti|#k6") : QStringLiteral("Versione|#k12");
-        connect(addMenuItem(help, QLatin1String(name), caption), &QAction::triggered, this, [this] { showModal(new FVer(ctx_, {}, this)); });
+        connect(addMenuItem(help, QLatin1String(name), caption), &QAction::triggered, this, [this] { showModal(new FVer(ctx_, this)); });
     }
 
     connect(addBarItem(QStringLiteral("SITIU"), QStringLiteral("Siti Ufficiali Liste Antiterrorismo")), &QAction::triggered, this,

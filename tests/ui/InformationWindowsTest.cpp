@@ -1,7 +1,10 @@
 // The information windows FSiti and FVer: captions from the settings, pages and mails handed to the
 // desktop, and the plain message when nothing can open them.
 
+#include "startup/Startup.h"
+#include "support/RefusingDesktop.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TempProgramDir.h"
 #include "ui/ExternalLinks.h"
 #include "ui/InformationWindows.h"
 #include "UrlRecorder.h"
@@ -56,20 +59,32 @@ TEST_F(InformationWindows, SitesWindowOpensEachPageFromButtonAndPicture)
 
 TEST_F(InformationWindows, APageThatCannotBeOpenedIsReported)
 {
-    ctx.sites.paginaUSA.clear();
+    RefusingDesktop noBrowser({QStringLiteral("https")});
     FSiti window(ctx);
-    window.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
     ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Siti ufficiali liste Antiterrorismo"));
     EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("nessun browser")));
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("https://usa.example/sdn")));
+
+    // A page missing from the configuration is said too.
+    ctx.sites.paginaONU.clear();
+    FSiti withoutPage(ctx);
+    withoutPage.findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_TRUE(dialogs.messages[1].text.contains(QStringLiteral("nessun indirizzo")));
 }
 
+// The contacts come from the installation's configuration, as read at start-up.
 TEST_F(InformationWindows, VersionWindowShowsTheEditionAndStartsMails)
 {
-    MakerContacts contacts;
-    contacts.salesAddress = QStringLiteral("vendite@kivo.example");
-    contacts.supportAddressShown = QStringLiteral("assistenza@kivo.example");
-    contacts.supportRecipient = QStringLiteral("tecnici@kivo.example");
-    FVer window(ctx, contacts);
+    TempProgramDir program(QStringLiteral("[siti]\nMailCommerciale=vendite@kivo.example\n"
+                                          "MailAssistenza=assistenza@kivo.example\nMailTecnico=tecnici@kivo.example\n"
+                                          "Centralino=+39 02 1234567\n"),
+                           TempProgramDir::Database::Missing);
+    ctx.iniPath = program.iniPath();
+    ReadSettings(ctx);
+    FVer window(ctx);
     window.show();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("KIVO - Versione"));
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Versione"))->text(), ctx.app.VersionText);
@@ -77,6 +92,8 @@ TEST_F(InformationWindows, VersionWindowShowsTheEditionAndStartsMails)
     auto* sales = window.findChild<QLabel*>(QStringLiteral("Label11"));
     auto* support = window.findChild<QLabel*>(QStringLiteral("Label14"));
     EXPECT_EQ(support->text(), QStringLiteral("assistenza@kivo.example"));
+    EXPECT_EQ(sales->text(), QStringLiteral("vendite@kivo.example"));
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Label13"))->text(), QStringLiteral("+39 02 1234567"));
     QTest::mouseClick(sales, Qt::LeftButton);
     QTest::mouseClick(support, Qt::LeftButton);
     // The support mail goes to the technical address, not to the one shown.
@@ -86,6 +103,24 @@ TEST_F(InformationWindows, VersionWindowShowsTheEditionAndStartsMails)
 
     window.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     EXPECT_FALSE(window.isVisible());
+}
+
+// The shipped configuration's EU page ends with "#en", so that the detail window's address reads
+// "#en" followed by the hit's id; the sites window shows the page without it.
+TEST_F(InformationWindows, TheShippedEuPageEndsWithTheEnFragment)
+{
+    TempProgramDir program;
+    program.copyResource(QStringLiteral("configurazione.ini"));
+    ctx.iniPath = program.iniPath();
+    ReadSettings(ctx);
+    EXPECT_TRUE(ctx.sites.paginaUE.endsWith(QStringLiteral("#en"))) << ctx.sites.paginaUE.toStdString();
+    EXPECT_TRUE(SiteSettings{}.paginaUE.endsWith(QStringLiteral("#en")));
+    EXPECT_EQ(ctx.sites.paginaUE, SiteSettings{}.paginaUE);
+    FSiti window(ctx);
+    window.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_FALSE(desktop.opened[0].contains(u'#')) << desktop.opened[0].toStdString();
+    EXPECT_FALSE(ctx.sites.mailAssistenza.isEmpty());
 }
 
 TEST_F(InformationWindows, AMailThatCannotStartIsReported)
