@@ -247,7 +247,7 @@ void FStorico::SavePdf()
     saveAs(QStringLiteral("pdf"), QStringLiteral("PDF Files (*.PDF)"), QStringLiteral("Salva PDF"), [this](const QString& file) {
         SetUpHistoryReport(RM, ctx_, shownFilter_, GridOrder(LVStorico), shownOperator_);
         RM.SaveAsPdf(file);
-        DesktopOpen(file);
+        DesktopOpenOrTell(*ctx_.dialogs, file, kTitle);
     });
 }
 

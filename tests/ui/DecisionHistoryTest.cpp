@@ -6,6 +6,7 @@
 #include "data/HitDecisions.h"
 #include "data/SqlText.h"
 #include "support/PdfReadBack.h"
+#include "support/RefusingDesktop.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramDir.h"
 #include "support/TopLevelWindows.h"
@@ -385,6 +386,20 @@ TEST_F(DecisionHistory, SaveProposesTheOperatorAndReportsAFileThatCannotBeWritte
     EXPECT_EQ(dialogs.saveRequests[1].proposal, QStringLiteral("KIVO_STORICO_VALUTAZIONI_OP 2.pdf"));
     EXPECT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(opened.opened.isEmpty());
+}
+
+// No PDF viewer: the file is written all the same and the user is told it could not be shown.
+TEST_F(DecisionHistory, APdfThatCannotBeShownIsReported)
+{
+    FStorico* window = openHistory();
+    ASSERT_NE(window, nullptr);
+    QTest::mouseClick(window->CmCerca, Qt::LeftButton);
+    RefusingDesktop noViewer({QStringLiteral("file")});
+    const QString path = save(window->CmPDF, QStringLiteral("storico.pdf"));
+    ASSERT_TRUE(PdfChecks(path));
+    ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Storico valutazioni"));
+    EXPECT_TRUE(dialogs.messages[0].text.contains(path));
 }
 
 TEST_F(DecisionHistory, PdfPrintsTheShownRowsInTheirOrderWithTheFilters)
