@@ -398,13 +398,7 @@ TEST_F(OperatorRegister, SearchedTextReachesTheOutcomeWithoutBlanks)
     FOPC& window = open();
     field("NomeRic")->setText(QStringLiteral(" ROSSI MARIO  "));
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Cerca")), Qt::LeftButton);
-    QWidget* outcome = nullptr;
-    for (QWidget* shown : QApplication::topLevelWidgets()) {
-        if (shown->objectName() == QLatin1String("FEsito"))
-            outcome = shown;
-    }
-    ASSERT_NE(outcome, nullptr) << dialogs.texts().join(u'|').toStdString();
-    EXPECT_EQ(outcome->findChild<QLineEdit*>(QStringLiteral("NomeRic"))->text(), QStringLiteral("ROSSI MARIO"));
+    EXPECT_EQ(navigation.outcomes, QStringList{QStringLiteral("ROSSI MARIO")}) << dialogs.texts().join(u'|').toStdString();
 }
 
 TEST_F(OperatorRegister, LeavingTheTaxCodeAndVatFieldsChecksThem)
