@@ -135,7 +135,7 @@ void FDett::colourHeadingLines() {
 }
 
 void FDett::PrintDetail(const QString& mode) {
-    // Any failure, a cancelled dialog or an unwritable file included, ends the print without a word.
+    // A cancelled dialog ends the print without a word; a failure (an unwritable file) is told.
     try {
         QString file = QStringLiteral("KIVO_SCHEDA_") + FileNameText(d1->text()) + QStringLiteral(".pdf");
         const bool toFile = mode == QLatin1String("P");
@@ -149,6 +149,8 @@ void FDett::PrintDetail(const QString& mode) {
             return;
         SetUpDetailReport(RM, ctx_, {d1->text(), d2->text(), d3->text()});
         SaveOrPreview(RM, ctx_, toFile, file, this);
+    } catch (const KivoError& error) {
+        TellPrintFailure(ctx_, error, QStringLiteral("Stampa Dettaglio"));
     } catch (const std::exception&) {
     }
 }

@@ -194,7 +194,7 @@ void FEsito::RicercaDettaglio() {
 }
 
 void FEsito::PrintOutcome(const QString& mode) {
-    // Any failure, a cancelled dialog included, ends the print without a word.
+    // A cancelled dialog ends the print without a word; a failure is told.
     try {
         const bool toFile = mode == QLatin1String("P");
         // Outside the batch, the name offered by the save dialog and by the preview's "Salva PDF".
@@ -213,6 +213,8 @@ void FEsito::PrintOutcome(const QString& mode) {
                             SearchedElementText(NomeRic->text(), CFRic->text(), DocRic->text()),
                             ctx_.search.OutcomeRunId, OutcomeDecisionsOf(ctx_)});
         SaveOrPreview(RM, ctx_, toFile, file, this);
+    } catch (const KivoError& error) {
+        TellPrintFailure(ctx_, error, QStringLiteral("Stampa Esito"));
     } catch (const std::exception&) {
     }
 }

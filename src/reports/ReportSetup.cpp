@@ -116,3 +116,10 @@ void SaveOrPreview(ReportEngine& engine, AppContext& ctx, bool toFile, const QSt
     engine.SaveAsPdf(file);
     DesktopOpenOrTell(*ctx.dialogs, file, QStringLiteral("Stampa"));
 }
+
+void TellPrintFailure(AppContext& ctx, const KivoError& error, const QString& title) {
+    if (ctx.app.BatchMode)
+        return;
+    ctx.dialogs->message({QStringLiteral("Errore num. %1 %2").arg(error.number).arg(error.description), title,
+                          MessageIcon::Critical});
+}

@@ -2,6 +2,7 @@
 // What the outcome and detail reports are fed with: the operator printed on them, the text of the
 // element searched, and the engine set up in its fixed order.
 
+#include "platform/KivoError.h"
 #include "reports/OutcomeDecisions.h"
 #include "reports/ReportEngine.h"
 #include "startup/AppContext.h"
@@ -46,5 +47,8 @@ void SetOutcomeParameters(ReportEngine& engine, const AppContext& ctx, const Out
 // The last step of a print: saves the PDF to `file` and opens it (telling the user when no viewer
 // opens it), or shows the preview over `parent`, whose "Salva PDF" proposes the name of `file`.
 void SaveOrPreview(ReportEngine& engine, AppContext& ctx, bool toFile, const QString& file, QWidget* parent);
+// A print that failed (a missing template, a file that cannot be written, a full disk) is told to
+// the user under `title`; the batch modes report it through their own result instead.
+void TellPrintFailure(AppContext& ctx, const KivoError& error, const QString& title);
 // The detail report: KIVO_DETTAGLIO with the lines of ctx.search.RunId in their order.
 void SetUpDetailReport(ReportEngine& engine, const AppContext& ctx, const DetailReportValues& values);

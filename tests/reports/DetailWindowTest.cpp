@@ -230,14 +230,19 @@ TEST_F(DetailWindowTest, BatchModeWritesTheBareFileNameInTheWorkingDirectoryWith
     EXPECT_TRUE(PdfChecks(program.filePath(QStringLiteral("KIVO_SCHEDA_ROSSI MARIO.pdf"))));
 }
 
-TEST_F(DetailWindowTest, UnwritableFileEndsThePrintSilently) {
+TEST_F(DetailWindowTest, UnwritableFileIsToldAndNothingOpened) {
     addOperator(QStringLiteral("OP1"), QStringLiteral("STUDIO ROSSI"), QStringLiteral("01234567890"),
                 QStringLiteral("ROMA"), QStringLiteral("RM"));
     ctx.search.OperatorCode = QStringLiteral("OP1");
     FDett* window = showDetail();
-    dialogs.answerNextSave(program.filePath(QStringLiteral("missing/folder/scheda.pdf")));
+    const QString unwritable = program.filePath(QStringLiteral("missing/folder/scheda.pdf"));
+    dialogs.answerNextSave(unwritable);
     window->CmPDF->click();
-    EXPECT_TRUE(dialogs.messages.empty());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Stampa Dettaglio"));
+    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Critical);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Errore num. "))) << dialogs.messages[0].text.toStdString();
+    EXPECT_FALSE(QFile::exists(unwritable));
     EXPECT_TRUE(opened.urls.isEmpty());
 }
 

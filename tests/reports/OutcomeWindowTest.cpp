@@ -296,6 +296,33 @@ TEST_F(OutcomeWindowTest, PrintingForAnUnregisteredOperatorShowsTheMessageAndPri
     EXPECT_FALSE(QFile::exists(chosen));
 }
 
+TEST_F(OutcomeWindowTest, CreaPdfThatCannotBeWrittenIsToldAndLeavesNoFile) {
+    addOperator(QStringLiteral("OP1"), QStringLiteral("STUDIO"), QStringLiteral("1"), QStringLiteral("X"), QStringLiteral("Y"));
+    ctx.app.CurrentOperator = QStringLiteral("OP1");
+    addHits(kRun, {QStringLiteral("ROSSI MARIO")});
+    FEsito* window = showOutcome();
+
+    const QString inMissingFolder = program.filePath(QStringLiteral("manca/esito.pdf"));
+    dialogs.answerNextSave(inMissingFolder);
+    QTest::mouseClick(window->CmPDF, Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(inMissingFolder));
+
+    ASSERT_TRUE(QFile::remove(program.filePath(QStringLiteral("stampe/KIVO_INDICE.rep"))));
+    const QString withoutTemplate = program.filePath(QStringLiteral("esito.pdf"));
+    dialogs.answerNextSave(withoutTemplate);
+    QTest::mouseClick(window->CmPDF, Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(withoutTemplate));
+
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    for (const auto& message : dialogs.messages) {
+        EXPECT_EQ(message.title, QStringLiteral("Stampa Esito"));
+        EXPECT_EQ(message.icon, MessageIcon::Critical);
+        EXPECT_TRUE(message.text.startsWith(QStringLiteral("Errore num. "))) << message.text.toStdString();
+    }
+    EXPECT_TRUE(dialogs.messages[1].text.contains(QStringLiteral("Modello di stampa non trovato")));
+    EXPECT_TRUE(opened.urls.isEmpty());
+}
+
 TEST_F(OutcomeWindowTest, PreviewShowsThePagesWithNavigationAndZoomWithoutAskingForAFile) {
     addOperator(QStringLiteral("OP1"), QStringLiteral("STUDIO"), QStringLiteral("1"), QStringLiteral("X"), QStringLiteral("Y"));
     ctx.app.CurrentOperator = QStringLiteral("OP1");
