@@ -52,20 +52,29 @@ double JaroWinkler(std::string_view a, std::string_view b)
     return jaro + prefix * 0.1 * (1.0 - jaro);
 }
 
+int BoundedEditDistance(std::string_view a, std::string_view b, int limit)
+{
+    return EditDistancePattern(a).BoundedDistance(b, limit);
+}
+
+EditDistancePattern::EditDistancePattern(std::string_view a) : text_(a)
+{
+    if (a.size() > kMaxToken) return;
+    for (std::size_t i = 0; i < a.size(); ++i) positions_[static_cast<unsigned char>(a[i])] |= std::uint64_t{1} << i;
+}
+
 // Bit-parallel (Myers, with Hyyro's transposition term): one machine word holds a whole column of
 // the distance table of a against b, as vertical deltas, so each character of b costs a handful
 // of word operations instead of a row of cells. Same distance as the table where two swapped
 // neighbours count as one edit.
-int BoundedEditDistance(std::string_view a, std::string_view b, int limit)
+int EditDistancePattern::BoundedDistance(std::string_view b, int limit) const
 {
-    const int la = static_cast<int>(a.size());
+    const int la = static_cast<int>(text_.size());
     const int lb = static_cast<int>(b.size());
     if (std::abs(la - lb) > limit) return limit + 1;
     if (la > static_cast<int>(kMaxToken) || lb > static_cast<int>(kMaxToken))
-        return a == b ? 0 : limit + 1;
+        return text_ == b ? 0 : limit + 1;
     if (la == 0) return lb;
-    std::array<std::uint64_t, 256> positions{};  // bit i set where a[i] is the character
-    for (int i = 0; i < la; ++i) positions[static_cast<unsigned char>(a[i])] |= std::uint64_t{1} << i;
     const std::uint64_t last = std::uint64_t{1} << (la - 1);
     std::uint64_t plus = ~std::uint64_t{0};  // vertical deltas of +1
     std::uint64_t minus = 0;                 // vertical deltas of -1
@@ -73,7 +82,7 @@ int BoundedEditDistance(std::string_view a, std::string_view b, int limit)
     std::uint64_t previousMatches = 0;
     int distance = la;
     for (int j = 0; j < lb; ++j) {
-        const std::uint64_t matches = positions[static_cast<unsigned char>(b[j])];
+        const std::uint64_t matches = positions_[static_cast<unsigned char>(b[j])];
         const std::uint64_t swapped = ((~diagonalZero & matches) << 1) & previousMatches;
         diagonalZero = swapped | (((matches & plus) + plus) ^ plus) | matches | minus;
         std::uint64_t horizontalPlus = minus | ~(diagonalZero | plus);

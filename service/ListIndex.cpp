@@ -129,6 +129,7 @@ constexpr std::size_t kMaxJoinedWords = 3;
 
 struct ListIndex::Query {
     std::vector<std::string> tokens;
+    std::vector<TokenMatcher> matchers;  // one per searched token
     std::vector<TokenWeight> weights;
     // Compared with each listed word when scoring rather than through the index: initials,
     // titles, articles and legal forms.
@@ -148,8 +149,11 @@ ListIndex::ListIndex(ListSet lists) : lists_(std::move(lists))
     variantTokens_.shrink_to_fit();
     tokenWeights_.shrink_to_fit();
     vocabulary_.Seal();
-    for (std::uint32_t t = 0; t < vocabulary_.size(); ++t)
+    tokenShapes_.reserve(vocabulary_.size());
+    for (std::uint32_t t = 0; t < vocabulary_.size(); ++t) {
         if (vocabulary_.Text(t).size() == 1) singleCharacterTokens_.push_back(t);
+        tokenShapes_.push_back(ShapeOf(vocabulary_.Text(t)));
+    }
     BuildPostings();
     MarkGenericWords();
     BuildFallbacks();
@@ -307,8 +311,6 @@ std::vector<std::uint32_t> ListIndex::CandidateTokens(const std::string& searche
         // Transliterations that differ by more than one edit (MOHAMMED, MUHAMMAD).
         addAll(soundKeys_, SoundKey(searched));
     }
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;
 }
 
@@ -326,7 +328,7 @@ double ListIndex::ScoreVariant(const Query& query, const Variant& variant, std::
         const bool listedInitial = vocabulary_.Text(token).size() == 1;
         for (std::size_t i = 0; i < ns; ++i) {
             if (query.direct[i] || listedInitial)
-                similarity[i * nl + j] = static_cast<float>(TokenSimilarity(query.tokens[i], vocabulary_.Text(token)));
+                similarity[i * nl + j] = static_cast<float>(query.matchers[i].Similarity(vocabulary_.Text(token)));
             else
                 similarity[i * nl + j] = SimilarityOf(query.similar[i], token);
         }
@@ -372,6 +374,8 @@ ListIndex::Query ListIndex::MakeQuery(std::vector<std::string> tokens) const
         query.direct.push_back(token.size() == 1 || query.weights.back().optional);
     }
     query.tokens = std::move(tokens);
+    query.matchers.reserve(query.tokens.size());
+    for (const auto& token : query.tokens) query.matchers.emplace_back(token);
     query.similar.resize(query.tokens.size());
     return query;
 }
@@ -449,9 +453,16 @@ void ListIndex::FillSimilarFromIndex(Query& query) const
 {
     for (std::size_t i = 0; i < query.tokens.size(); ++i) {
         if (query.direct[i]) continue;
-        for (std::uint32_t token : CandidateTokens(query.tokens[i]))
-            if (const double s = TokenSimilarity(query.tokens[i], vocabulary_.Text(token)); s > 0.0)
-                query.similar[i].emplace_back(token, static_cast<float>(s));
+        auto& similar = query.similar[i];
+        const TokenMatcher& matcher = query.matchers[i];
+        for (std::uint32_t token : CandidateTokens(query.tokens[i])) {
+            if (!matcher.MayBeSimilar(tokenShapes_[token])) continue;
+            if (const double s = matcher.Similarity(vocabulary_.Text(token)); s > 0.0)
+                similar.emplace_back(token, static_cast<float>(s));
+        }
+        // A token found by more than one way is there more than once, with the same similarity.
+        std::sort(similar.begin(), similar.end());
+        similar.erase(std::unique(similar.begin(), similar.end()), similar.end());
     }
 }
 
@@ -460,7 +471,7 @@ void ListIndex::FillSimilarByScan(Query& query) const
     for (std::size_t i = 0; i < query.tokens.size(); ++i) {
         if (query.direct[i]) continue;
         for (std::uint32_t token = 0; token < vocabulary_.size(); ++token)
-            if (const double s = TokenSimilarity(query.tokens[i], vocabulary_.Text(token)); s > 0.0)
+            if (const double s = query.matchers[i].Similarity(vocabulary_.Text(token)); s > 0.0)
                 query.similar[i].emplace_back(token, static_cast<float>(s));
     }
 }

@@ -92,6 +92,7 @@ private:
     bool IsListedWord(const std::string& piece) const;
     std::vector<std::string> SplitGluedWords(const std::vector<std::string>& tokens) const;
     std::vector<std::string> JoinSplitWords(const std::vector<std::string>& tokens) const;
+    // The listed tokens that may be similar to a searched one (some more than once).
     std::vector<std::uint32_t> CandidateTokens(const std::string& searchedToken) const;
     void FillSimilarFromIndex(Query& query) const;
     void FillSimilarByScan(Query& query) const;
@@ -111,6 +112,7 @@ private:
     Vocabulary vocabulary_;
     std::vector<std::uint32_t> singleCharacterTokens_;  // initials and lone digits
     std::vector<TokenWeight> tokenWeights_;
+    std::vector<TokenShape> tokenShapes_;  // checked before a candidate token's text is read
     // The variants holding token t are postingVariants_[postingStarts_[t], postingStarts_[t + 1]).
     std::vector<std::uint32_t> postingStarts_;
     std::vector<std::uint32_t> postingVariants_;

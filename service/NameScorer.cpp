@@ -5,6 +5,7 @@
 #include "SoundKey.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace kivo::service {
 
@@ -69,29 +70,6 @@ double InitialSimilarity(std::string_view searched, std::string_view listed)
     return word.front() == initial ? kInitialSimilarity : 0.0;
 }
 
-// Tokens of four letters or more that differ by a few edits.
-double EditedSimilarity(std::string_view searched, std::string_view listed)
-{
-    const std::size_t shorter = std::min(searched.size(), listed.size());
-    // Transliterations keep the sound of the first letter (OSAMA/USAMA, QADHAFI/GADDAFI); MARINI
-    // and ABRINI are not one name, UMHAMMAD is MUHAMMAD typed fast.
-    const bool firstTwoSwapped = searched.size() > 1 && listed.size() > 1 && searched[0] == listed[1] &&
-                                 searched[1] == listed[0];
-    if (SoundGroup(searched.front()) != SoundGroup(listed.front()) && !firstTwoSwapped) return 0.0;
-    if (DifferOnlyInFinalVowel(searched, listed)) return 0.0;
-    const int allowed = AllowedEdits(shorter);
-    const int distance = BoundedEditDistance(searched, listed, allowed);
-    if (distance > allowed) return 0.0;
-    const double jw = JaroWinkler(searched, listed);
-    // Tokens that sound alike (MOHAMMED/MUHAMMAD, LADEN/LADIN) are transliterations and may differ
-    // by a few edits; otherwise the difference must be one typo, which in a short token
-    // (SERRA/SERNA) counts only together with the rest of the name.
-    if (SoundKey(searched) == SoundKey(listed)) return jw >= kTokenFloor ? jw : 0.0;
-    if (distance > 1) return 0.0;
-    if (shorter < kMinTypoLength) return kShortTypoSimilarity;
-    return std::max(jw, kTokenFloor);
-}
-
 struct Pair {
     double similarity;
     std::uint8_t searched;
@@ -100,8 +78,39 @@ struct Pair {
 
 }  // namespace
 
-double TokenSimilarity(std::string_view searched, std::string_view listed)
+TokenShape ShapeOf(std::string_view token)
 {
+    TokenShape shape;
+    shape.length = static_cast<std::uint32_t>(token.size());
+    for (const char c : token) {
+        const auto bit = c >= 'A' && c <= 'Z' ? static_cast<unsigned>(c - 'A')
+                                              : 26u + static_cast<unsigned char>(c) % 6u;
+        shape.letters |= 1u << bit;
+    }
+    return shape;
+}
+
+TokenMatcher::TokenMatcher(std::string_view searched)
+    : searched_(searched), soundKey_(SoundKey(searched)), shape_(ShapeOf(searched)), pattern_(searched)
+{
+}
+
+// Tokens are similar only when equal, one letter apart (dropped or doubled) or within their
+// allowed edits; an edit changes the length by one at most and the set of letters held by two
+// at most (a letter replaced by another), a swap of neighbours neither.
+bool TokenMatcher::MayBeSimilar(TokenShape listed) const
+{
+    if (shape_.length <= 1 || listed.length <= 1) return true;  // initials pair by their letter
+    const std::uint32_t shorter = std::min(shape_.length, listed.length);
+    const std::uint32_t longer = std::max(shape_.length, listed.length);
+    const auto edits = static_cast<std::uint32_t>(std::max(1, AllowedEdits(shorter)));
+    return longer - shorter <= edits &&
+           static_cast<std::uint32_t>(std::popcount(shape_.letters ^ listed.letters)) <= 2 * edits;
+}
+
+double TokenMatcher::Similarity(std::string_view listed) const
+{
+    const std::string_view searched = searched_;
     if (searched == listed) return 1.0;
     if (searched.empty() || listed.empty()) return 0.0;
     if (searched.size() == 1 || listed.size() == 1) return InitialSimilarity(searched, listed);
@@ -113,7 +122,36 @@ double TokenSimilarity(std::string_view searched, std::string_view listed)
         !(IsVowel(searched.back()) && DifferOnlyInFinalVowel(searched, listed)))
         return std::max(JaroWinkler(searched, listed), kDroppedLetterFloor);
     if (shorter <= 3) return 0.0;
-    return EditedSimilarity(searched, listed);
+    return EditedSimilarity(listed);
+}
+
+// Tokens of four letters or more that differ by a few edits.
+double TokenMatcher::EditedSimilarity(std::string_view listed) const
+{
+    const std::string_view searched = searched_;
+    const std::size_t shorter = std::min(searched.size(), listed.size());
+    // Transliterations keep the sound of the first letter (OSAMA/USAMA, QADHAFI/GADDAFI); MARINI
+    // and ABRINI are not one name, UMHAMMAD is MUHAMMAD typed fast.
+    const bool firstTwoSwapped = searched.size() > 1 && listed.size() > 1 && searched[0] == listed[1] &&
+                                 searched[1] == listed[0];
+    if (SoundGroup(searched.front()) != SoundGroup(listed.front()) && !firstTwoSwapped) return 0.0;
+    if (DifferOnlyInFinalVowel(searched, listed)) return 0.0;
+    const int allowed = AllowedEdits(shorter);
+    const int distance = pattern_.BoundedDistance(listed, allowed);
+    if (distance > allowed) return 0.0;
+    const double jw = JaroWinkler(searched, listed);
+    // Tokens that sound alike (MOHAMMED/MUHAMMAD, LADEN/LADIN) are transliterations and may differ
+    // by a few edits; otherwise the difference must be one typo, which in a short token
+    // (SERRA/SERNA) counts only together with the rest of the name.
+    if (soundKey_ == SoundKey(listed)) return jw >= kTokenFloor ? jw : 0.0;
+    if (distance > 1) return 0.0;
+    if (shorter < kMinTypoLength) return kShortTypoSimilarity;
+    return std::max(jw, kTokenFloor);
+}
+
+double TokenSimilarity(std::string_view searched, std::string_view listed)
+{
+    return TokenMatcher(searched).Similarity(listed);
 }
 
 TokenWeight WeightOf(std::string_view token)

@@ -11,6 +11,8 @@
 // generic words, particles and initials alone (THE GROUP, AL, G) find nothing unless they are the
 // whole listed name.
 
+#include "JaroWinkler.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -26,6 +28,33 @@ namespace kivo::service {
 // by a few edits that keep their sound or by one typo; never when they differ only in a final
 // vowel (RICCI searched, RICCIO listed: another name).
 double TokenSimilarity(std::string_view searched, std::string_view listed);
+
+// What bounds a token's similarity to another without reading its text: its length and the
+// letters it holds (a bit per letter; digits and other characters share the remaining bits).
+struct TokenShape {
+    std::uint32_t letters = 0;
+    std::uint32_t length = 0;
+};
+TokenShape ShapeOf(std::string_view token);
+
+// A searched token prepared once (its sound key, where its letters stand) for comparing it with
+// many listed tokens: Similarity(listed) is TokenSimilarity(searched, listed).
+class TokenMatcher {
+public:
+    explicit TokenMatcher(std::string_view searched);
+    double Similarity(std::string_view listed) const;
+    // False when no listed token of this shape can be similar: too many letters or too great a
+    // length apart for the edits that similar tokens may differ by.
+    bool MayBeSimilar(TokenShape listed) const;
+
+private:
+    double EditedSimilarity(std::string_view listed) const;
+
+    std::string searched_;
+    std::string soundKey_;
+    TokenShape shape_;
+    EditDistancePattern pattern_;
+};
 
 // What a token counts for in a name.
 struct TokenWeight {

@@ -144,6 +144,45 @@ TEST(Similarity, TokensPairOnlyWhenTheyCanBeTheSameName)
     for (const auto& c : cases) EXPECT_EQ(TokenSimilarity(c.a, c.b) > 0.0, c.pair) << c.a << " / " << c.b;
 }
 
+TEST(Similarity, ShapeBoundNeverDropsASimilarPair)
+{
+    // Words and the same words after a few random edits (letters replaced, added, dropped,
+    // neighbours swapped), from few letters so that many pairs are similar: the cheap bound that
+    // the index checks first must let every similar pair through.
+    std::mt19937 random(11);
+    const std::string letters = "AEIMNORSDH2";
+    const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    const auto letter = [&] { return letters[pick(letters.size())]; };
+    std::size_t similar = 0;
+    for (int n = 0; n < 30000; ++n) {
+        std::string a(1 + pick(14), 'A');
+        for (char& c : a) c = letter();
+        std::string b = a;
+        for (std::size_t edits = pick(5); edits > 0 && !b.empty(); --edits) {
+            const std::size_t at = pick(b.size());
+            switch (pick(4)) {
+            case 0: b[at] = letter(); break;
+            case 1: b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), letter()); break;
+            case 2: if (b.size() > 1) b.erase(at, 1); break;
+            default: if (at + 1 < b.size()) std::swap(b[at], b[at + 1]);
+            }
+        }
+        const TokenMatcher matcher(a);
+        if (TokenSimilarity(a, b) > 0.0) {
+            ++similar;
+            ASSERT_TRUE(matcher.MayBeSimilar(ShapeOf(b))) << a << " / " << b;
+        }
+    }
+    EXPECT_GT(similar, 5000u);
+    // And it does keep apart what cannot pair.
+    const struct { const char* a; const char* b; } apart[] = {
+        {"OSAMA", "OSMANOVIC"},   // lengths too far apart
+        {"ZAWAHIRI", "ZAKHAROV"}, // too many letters that the other has not
+        {"MARIO", "MUNDT"},
+    };
+    for (const auto& c : apart) EXPECT_FALSE(TokenMatcher(c.a).MayBeSimilar(ShapeOf(c.b))) << c.a << " / " << c.b;
+}
+
 TEST(Scoring, MissingMiddleNamesCostLittleExtraSearchedNamesCostMuch)
 {
     const auto tokens = [](const char* s) { return SplitTokens(s); };
