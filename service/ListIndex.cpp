@@ -291,11 +291,11 @@ void ListIndex::AddIdentifiers(std::uint32_t entryIndex)
         }
 }
 
-std::vector<std::uint32_t> ListIndex::CandidateTokens(const std::string& searched) const
+void ListIndex::CandidateTokens(const std::string& searched, std::vector<std::uint32_t>& found) const
 {
-    std::vector<std::uint32_t> found;
+    found.clear();
     if (const auto id = vocabulary_.Find(searched)) found.push_back(*id);
-    if (searched.size() < kMinDroppedLength) return found;
+    if (searched.size() < kMinDroppedLength) return;
 
     const auto addAll = [&](const HashedTokenTable& table, std::string_view key) {
         table.ForEach(HashText(key), [&](std::uint32_t token) { found.push_back(token); });
@@ -311,7 +311,6 @@ std::vector<std::uint32_t> ListIndex::CandidateTokens(const std::string& searche
         // Transliterations that differ by more than one edit (MOHAMMED, MUHAMMAD).
         addAll(soundKeys_, SoundKey(searched));
     }
-    return found;
 }
 
 double ListIndex::ScoreVariant(const Query& query, const Variant& variant, std::vector<TokenPair>* pairs) const
@@ -449,13 +448,27 @@ std::vector<ListIndex::Query> ListIndex::PrepareQueries(std::string_view searche
     return queries;
 }
 
-void ListIndex::FillSimilarFromIndex(Query& query) const
+// The readings of a search share most of their words: a word that an earlier reading looked up
+// has its similar tokens copied from there.
+void ListIndex::FillSimilarFromIndex(Query& query, std::span<const Query> earlier) const
 {
+    const auto lookedUp = [&](const std::string& word) -> const SimilarTokens* {
+        for (const Query& q : earlier)
+            for (std::size_t k = 0; k < q.tokens.size(); ++k)
+                if (!q.direct[k] && q.tokens[k] == word) return &q.similar[k];
+        return nullptr;
+    };
     for (std::size_t i = 0; i < query.tokens.size(); ++i) {
         if (query.direct[i]) continue;
         auto& similar = query.similar[i];
+        if (const SimilarTokens* known = lookedUp(query.tokens[i])) {
+            similar = *known;
+            continue;
+        }
         const TokenMatcher& matcher = query.matchers[i];
-        for (std::uint32_t token : CandidateTokens(query.tokens[i])) {
+        thread_local std::vector<std::uint32_t> candidates;  // kept: no allocation per search
+        CandidateTokens(query.tokens[i], candidates);
+        for (std::uint32_t token : candidates) {
             if (!matcher.MayBeSimilar(tokenShapes_[token])) continue;
             if (const double s = matcher.Similarity(vocabulary_.Text(token)); s > 0.0)
                 similar.emplace_back(token, static_cast<float>(s));
@@ -501,7 +514,8 @@ double BestPossibleScore(std::uint32_t possiblyPaired, const std::vector<TokenWe
 // its own; the rarest searched tokens whose absence alone would keep any name below it are enough
 // to reach every name that can, so common words (AL, DE, ALI) need not walk their long postings.
 // Each name once, in the order found.
-std::vector<std::uint32_t> ListIndex::CandidateVariants(const Query& query, double threshold, SearchScratch& scratch) const
+void ListIndex::CandidateVariants(const Query& query, double threshold, SearchScratch& scratch,
+                                  std::vector<std::uint32_t>& variants) const
 {
     std::vector<std::pair<std::size_t, std::size_t>> byCost;  // postings to walk, searched token
     for (std::size_t i = 0; i < query.tokens.size(); ++i) {
@@ -513,7 +527,7 @@ std::vector<std::uint32_t> ListIndex::CandidateVariants(const Query& query, doub
     std::sort(byCost.begin(), byCost.end());
     std::uint32_t rest = 0;
     for (const auto& [cost, i] : byCost) rest |= 1u << i;
-    std::vector<std::uint32_t> variants;
+    variants.clear();
     try {
         for (const auto& [cost, i] : byCost) {
             if (BestPossibleScore(rest, query.weights, query.direct) < threshold) break;
@@ -530,7 +544,6 @@ std::vector<std::uint32_t> ListIndex::CandidateVariants(const Query& query, doub
         throw;
     }
     scratch.ClearTaken(variants);
-    return variants;
 }
 
 // A listed initial may pair with any searched token: it is marked with all of them.
@@ -574,10 +587,12 @@ std::vector<Hit> ListIndex::Search(std::string_view searched, double threshold, 
     auto queries = PrepareQueries(searched);
     SearchScratch& scratch = SearchScratch::ForThisThread(vocabulary_.size(), variants_.size());
     for (std::uint32_t r = 0; r < queries.size(); ++r) {
-        FillSimilarFromIndex(queries[r]);
+        FillSimilarFromIndex(queries[r], std::span(queries.data(), r));
         const ScratchMarksGuard clearMarks(scratch);
         MarkSimilarTokens(queries[r], scratch);
-        for (std::uint32_t variantId : CandidateVariants(queries[r], threshold, scratch))
+        thread_local std::vector<std::uint32_t> candidates;  // kept: no allocation per search
+        CandidateVariants(queries[r], threshold, scratch, candidates);
+        for (std::uint32_t variantId : candidates)
             KeepIfAbove(queries[r], variantId, r, threshold, scratch, best);
     }
     return Rank(best, maxHits);

@@ -93,10 +93,11 @@ private:
     std::vector<std::string> SplitGluedWords(const std::vector<std::string>& tokens) const;
     std::vector<std::string> JoinSplitWords(const std::vector<std::string>& tokens) const;
     // The listed tokens that may be similar to a searched one (some more than once).
-    std::vector<std::uint32_t> CandidateTokens(const std::string& searchedToken) const;
-    void FillSimilarFromIndex(Query& query) const;
+    void CandidateTokens(const std::string& searchedToken, std::vector<std::uint32_t>& found) const;
+    void FillSimilarFromIndex(Query& query, std::span<const Query> earlier = {}) const;
     void FillSimilarByScan(Query& query) const;
-    std::vector<std::uint32_t> CandidateVariants(const Query& query, double threshold, SearchScratch& scratch) const;
+    void CandidateVariants(const Query& query, double threshold, SearchScratch& scratch,
+                           std::vector<std::uint32_t>& variants) const;
     void MarkSimilarTokens(const Query& query, SearchScratch& scratch) const;
     std::uint32_t PossiblyPaired(const Variant& variant, const SearchScratch& scratch) const;
     void KeepIfAbove(const Query& query, std::uint32_t variantId, std::uint32_t reading, double threshold,

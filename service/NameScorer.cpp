@@ -5,7 +5,6 @@
 #include "SoundKey.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace kivo::service {
 
@@ -78,6 +77,22 @@ struct Pair {
 
 }  // namespace
 
+namespace {
+
+// How many letters one of two shapes holds that the other does not. By hand: without a
+// processor-specific build the standard count is a library call, and it is made for every
+// candidate token of a search.
+std::uint32_t LettersApart(std::uint32_t a, std::uint32_t b)
+{
+    std::uint32_t x = a ^ b;
+    x -= (x >> 1) & 0x55555555u;
+    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+    return (x * 0x01010101u) >> 24;
+}
+
+}  // namespace
+
 TokenShape ShapeOf(std::string_view token)
 {
     TokenShape shape;
@@ -105,7 +120,7 @@ bool TokenMatcher::MayBeSimilar(TokenShape listed) const
     const std::uint32_t longer = std::max(shape_.length, listed.length);
     const auto edits = static_cast<std::uint32_t>(std::max(1, AllowedEdits(shorter)));
     return longer - shorter <= edits &&
-           static_cast<std::uint32_t>(std::popcount(shape_.letters ^ listed.letters)) <= 2 * edits;
+           LettersApart(shape_.letters, listed.letters) <= 2 * edits;
 }
 
 double TokenMatcher::Similarity(std::string_view listed) const
@@ -139,14 +154,16 @@ double TokenMatcher::EditedSimilarity(std::string_view listed) const
     const int allowed = AllowedEdits(shorter);
     const int distance = pattern_.BoundedDistance(listed, allowed);
     if (distance > allowed) return 0.0;
-    const double jw = JaroWinkler(searched, listed);
     // Tokens that sound alike (MOHAMMED/MUHAMMAD, LADEN/LADIN) are transliterations and may differ
     // by a few edits; otherwise the difference must be one typo, which in a short token
     // (SERRA/SERNA) counts only together with the rest of the name.
-    if (soundKey_ == SoundKey(listed)) return jw >= kTokenFloor ? jw : 0.0;
+    if (HasSoundKey(listed, soundKey_)) {
+        const double jw = JaroWinkler(searched, listed);
+        return jw >= kTokenFloor ? jw : 0.0;
+    }
     if (distance > 1) return 0.0;
     if (shorter < kMinTypoLength) return kShortTypoSimilarity;
-    return std::max(jw, kTokenFloor);
+    return std::max(JaroWinkler(searched, listed), kTokenFloor);
 }
 
 double TokenSimilarity(std::string_view searched, std::string_view listed)

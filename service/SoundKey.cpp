@@ -16,17 +16,39 @@ char SoundGroup(char c)
     }
 }
 
-std::string SoundKey(std::string_view token)
+namespace {
+
+// Calls use(c) for each character of the sound key of token in turn, while use returns true;
+// whether every call did.
+template <typename F> bool EachSoundKeyCharacter(std::string_view token, F&& use)
 {
-    std::string key;
     char last = 0;
     for (std::size_t i = 0; i < token.size(); ++i) {
         const char group = SoundGroup(token[i]);
-        if (i == 0) key += group;  // OSAMA and USAMA share their key
-        else if (group != 'A' && group != last) key += group;
+        // OSAMA and USAMA share their key: the first letter counts by its group, vowel or not.
+        if ((i == 0 || (group != 'A' && group != last)) && !use(group)) return false;
         last = group;
     }
+    return true;
+}
+
+}  // namespace
+
+std::string SoundKey(std::string_view token)
+{
+    std::string key;
+    EachSoundKeyCharacter(token, [&](char c) {
+        key += c;
+        return true;
+    });
     return key;
+}
+
+bool HasSoundKey(std::string_view token, std::string_view key)
+{
+    std::size_t matched = 0;
+    return EachSoundKeyCharacter(token, [&](char c) { return matched < key.size() && key[matched++] == c; }) &&
+           matched == key.size();
 }
 
 }  // namespace kivo::service

@@ -15,4 +15,7 @@ char SoundGroup(char letter);
 // are both "553".
 std::string SoundKey(std::string_view token);
 
+// Whether SoundKey(token) is key, found without building it (compared with many listed tokens).
+bool HasSoundKey(std::string_view token, std::string_view key);
+
 }  // namespace kivo::service

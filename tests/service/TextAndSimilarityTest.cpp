@@ -243,4 +243,14 @@ TEST(Scoring, SoundKeyGroupsTransliterations)
     EXPECT_EQ(SoundKey("OSAMA"), SoundKey("USAMA"));
     EXPECT_EQ(SoundKey("QADHAFI"), SoundKey("GADDAFI"));
     EXPECT_NE(SoundKey("ROSSI"), SoundKey("BIANCHI"));
+    // The key compared without building it: equal, a prefix of it, longer than it, empty.
+    const struct { const char* token; const char* key; bool has; } cases[] = {
+        {"MUHAMMAD", "553", true}, {"MUHAMMAD", "55", false}, {"MUHAMMAD", "5535", false},
+        {"MUHAMMADI", "553", true}, {"OSAMA", "A25", true}, {"USAMA", "125", false},
+        {"", "", true}, {"A", "", false}, {"", "A", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HasSoundKey(c.token, c.key), c.has) << c.token << " / " << c.key;
+        EXPECT_EQ(HasSoundKey(c.token, c.key), SoundKey(c.token) == c.key) << c.token << " / " << c.key;
+    }
 }
