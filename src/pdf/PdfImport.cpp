@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -164,7 +165,8 @@ int PdfWriter::ReadImportedFile(const std::string& fileName)
         if (import_.files[i].path == key) return int(i) + 1;
 
     {
-        pdf::PdfReader reader;
+        auto opened = std::make_shared<pdf::PdfReader>();
+        pdf::PdfReader& reader = *opened;
         // A file whose page tree holds no page is readable: it has 0 pages.
         if (!reader.Open(fileName) || !reader.HasPageTree()) {
             RecordError("GetInfo", fileName, kInvalidFileFormat,
@@ -172,6 +174,7 @@ int PdfWriter::ReadImportedFile(const std::string& fileName)
             return 0;
         }
         ImportedFile file;
+        file.reader = std::move(opened);
         file.path = key;
         file.versionBump = reader.MinorVersion() - 3;
         for (int object : reader.Pages()) file.pages.push_back({object, 0, 0});
@@ -221,9 +224,9 @@ void PdfWriter::ImportAndPlacePage(const std::string& fileName, int page, float 
 bool PdfWriter::ImportPageForm(ImportedFile& file, int fileIndex, int page)
 {
     ImportedPage& target = file.pages[size_t(page) - 1];
-    pdf::PdfReader reader;
+    pdf::PdfReader& reader = *file.reader;
     std::optional<pdf::PdfIndirectObject> pageObject;
-    if (!reader.Open(file.path) || !(pageObject = reader.ReadObject(target.object))) {
+    if (!(pageObject = reader.ReadObject(target.object))) {
         RecordError("ImportPage", file.path, kInvalidFileFormat, "Invalid file format");
         return false;
     }

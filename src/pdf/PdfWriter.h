@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -157,6 +158,9 @@ private:
         std::unordered_map<int, int> objectMap;
         std::string title, author, creator, producer, subject;
         bool encrypted = false;
+        // The file as read when it became known: every page imported from it later is taken from
+        // this one reading, so a document of many pages is not read again for each of them.
+        std::shared_ptr<pdf::PdfReader> reader;
     };
     // What a name pointed at when it was resolved: a file replaced or rewritten under the same
     // name differs in one of these, and its name is then resolved again.

@@ -2,7 +2,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
@@ -19,8 +18,14 @@ qreal CellPadding(const QTextTableCell& cell, const QTextTableFormat& table, QTe
     return format.hasProperty(side) ? format.doubleProperty(side) : table.cellPadding();
 }
 
+// A cell's first or last block. (Found by position: a text cursor would register itself with the
+// document, which costs more than the lookup.)
+QTextBlock CellBlock(const QTextDocument& document, const QTextTableCell& cell, bool first) {
+    return document.findBlock(first ? cell.firstPosition() : cell.lastPosition());
+}
+
 QRectF FirstBlockRect(const QAbstractTextDocumentLayout& layout, const QTextTableCell& cell) {
-    return layout.blockBoundingRect(cell.firstCursorPosition().block());
+    return layout.blockBoundingRect(CellBlock(*layout.document(), cell, true));
 }
 
 // Where a row begins: the highest of its cells' first blocks less the cell's top padding. (Qt
@@ -45,23 +50,25 @@ qreal RowBottom(const QAbstractTextDocumentLayout& layout, const QTextTable& tab
     for (int column = 0; column < table.columns(); ++column) {
         const QTextTableCell cell = table.cellAt(row, column);
         if (cell.isValid() && cell.column() == column)
-            bottom = std::max(bottom, layout.blockBoundingRect(cell.lastCursorPosition().block()).bottom() +
+            bottom = std::max(bottom, layout.blockBoundingRect(CellBlock(*layout.document(), cell, false)).bottom() +
                                           CellPadding(cell, format, QTextFormat::TableCellBottomPadding));
     }
     return bottom;
 }
 
-class RowEdges {
-public:
-    RowEdges(const QAbstractTextDocumentLayout& layout, QTextTable& table)
-        : layout_(layout), table_(table), rowsBottom_(RowBottom(layout, table, table.rows() - 1)) {}
-    qreal top(int row) const { return RowTop(layout_, table_, row); }
-    qreal rowsBottom() const { return rowsBottom_; }
+// The top of every row of a table, each measured once, and the end of its last row.
+struct RowEdges {
+    RowEdges(const QAbstractTextDocumentLayout& layout, const QTextTable& table)
+        : rowsBottom(RowBottom(layout, table, table.rows() - 1)) {
+        tops.reserve(size_t(table.rows()));
+        for (int row = 0; row < table.rows(); ++row)
+            tops.push_back(RowTop(layout, table, row));
+    }
+    qreal top(int row) const { return tops[size_t(row)]; }
+    qreal bottom(int row) const { return size_t(row) + 1 < tops.size() ? tops[size_t(row) + 1] : rowsBottom; }
 
-private:
-    const QAbstractTextDocumentLayout& layout_;
-    const QTextTable& table_;
-    qreal rowsBottom_ = 0;
+    std::vector<qreal> tops;
+    qreal rowsBottom = 0;
 };
 
 // Each column's width as laid out, padding included; empty when a column has no cell of its own
@@ -89,12 +96,12 @@ QList<QTextLength> ColumnWidths(const QAbstractTextDocumentLayout& layout, const
 }
 
 // The first block of a row's first cell, or the last block of its last cell.
-QTextBlock RowBlock(const QTextTable& table, int row, bool first) {
+QTextBlock RowBlock(const QTextDocument& document, const QTextTable& table, int row, bool first) {
     for (int i = 0; i < table.columns(); ++i) {
         const int column = first ? i : table.columns() - 1 - i;
         const QTextTableCell cell = table.cellAt(row, column);
         if (cell.isValid() && cell.row() == row)
-            return first ? cell.firstCursorPosition().block() : cell.lastCursorPosition().block();
+            return CellBlock(document, cell, first);
     }
     return {};
 }
@@ -150,18 +157,17 @@ void LaidOutPiece::collectBreaks() {
                 continue;
             const int headerRows = std::min(table->format().headerRowCount(), table->rows());
             const RowEdges rows(layout, *table);
-            TableBand band{box.top(), box.top(), rows.rowsBottom()};
+            TableBand band{box.top(), box.top(), rows.rowsBottom};
             if (headerRows > 0) {
                 band.top = rows.top(0);
-                band.headerBottom = headerRows < table->rows() ? rows.top(headerRows) : band.rowsBottom;
+                band.headerBottom = rows.bottom(headerRows - 1);
             }
             // The first row below the header stays with it.
             for (int row = headerRows + 1; row < table->rows(); ++row)
                 breaks_.push_back(rows.top(row));
-            for (int row = 0; row < table->rows(); ++row) {
-                const qreal bottom = row + 1 < table->rows() ? rows.top(row + 1) : band.rowsBottom;
-                rows_.push_back({rows.top(row), bottom, RowBlock(*table, row, true), RowBlock(*table, row, false)});
-            }
+            for (int row = 0; row < table->rows(); ++row)
+                rows_.push_back({rows.top(row), rows.bottom(row), RowBlock(*document_, *table, row, true),
+                                 RowBlock(*document_, *table, row, false)});
             breaks_.push_back(band.rowsBottom);
             tables_.push_back(band);
             lastTableColumns_ = ColumnWidths(layout, *table);
