@@ -15,6 +15,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <sys/resource.h>
@@ -23,20 +24,30 @@ namespace {
 
 const QString kRun = QStringLiteral("11/12/2026 - 06:30:12");
 
-// Processor time of this process: the figure that other programs on a busy machine disturb least.
+// Processor time of this process, all its threads: the figure that other programs on a busy machine
+// disturb least.
 double CpuMs() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
-double BestCpuMs(const std::function<void()>& work) {
-    double best = -1;
+struct Cost {
+    double elapsedMs = -1;  // wall clock: what the user waits
+    double cpuMs = -1;      // processor time of every thread of the process
+};
+
+// The best of three runs, for each figure on its own.
+Cost BestOfThree(const std::function<void()>& work) {
+    Cost best;
     for (int run = 0; run < 3; ++run) {
         const double before = CpuMs();
+        const auto start = std::chrono::steady_clock::now();
         work();
+        const double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         const double cpu = CpuMs() - before;
-        best = best < 0 ? cpu : std::min(best, cpu);
+        best.elapsedMs = best.elapsedMs < 0 ? elapsed : std::min(best.elapsedMs, elapsed);
+        best.cpuMs = best.cpuMs < 0 ? cpu : std::min(best.cpuMs, cpu);
     }
     return best;
 }
@@ -112,27 +123,27 @@ int main(int argc, char** argv) {
                                         QStringLiteral("EU.1234.56")});
     const QString pdf = ctx.programPath(QStringLiteral("report.pdf"));
 
-    // Best of three runs of the whole path, in processor time.
-    const double reportCpu = BestCpuMs([&] { engine.SaveAsPdf(pdf); });
-    const double templateCpu = BestCpuMs([&] { engine.RenderHtml(); });
+    // Best of three runs of the whole path.
+    const Cost report = BestOfThree([&] { engine.SaveAsPdf(pdf); });
+    const Cost templateCost = BestOfThree([&] { engine.RenderHtml(); });
     // The floor: the same PDF bytes, already made, written the same way.
     QFile made(pdf);
     made.open(QIODevice::ReadOnly);
     const QByteArray bytes = made.readAll();
     const QString copy = ctx.programPath(QStringLiteral("floor.pdf"));
-    const double floorCpu = BestCpuMs([&] {
+    const Cost floor = BestOfThree([&] {
         QSaveFile file(copy);
         file.open(QIODevice::WriteOnly);
         file.write(bytes);
         file.commit();
     });
 
-    std::printf("%s report, %d rows: %.0f ms processor time (best of 3; database + template %.0f ms, layout and PDF "
-                "the rest), floor %.1f ms (the same %lld KiB written), %.0fx the floor; peak resident %ld MiB (%ld MiB "
-                "before the report)\n",
-                outcome ? "outcome" : "detail", rows, reportCpu, templateCpu, floorCpu,
-                static_cast<long long>(bytes.size() / 1024), reportCpu / std::max(floorCpu, 0.001),
-                PeakResidentKiB() / 1024, baseline / 1024);
+    std::printf("%s report, %d rows: %.0f ms elapsed, %.0f ms processor time of all threads (best of 3; database + "
+                "template %.0f ms), floor %.1f ms (the same %lld KiB written), %.0fx the floor elapsed; peak resident "
+                "%ld MiB (%ld MiB before the report)\n",
+                outcome ? "outcome" : "detail", rows, report.elapsedMs, report.cpuMs, templateCost.elapsedMs,
+                floor.elapsedMs, static_cast<long long>(bytes.size() / 1024),
+                report.elapsedMs / std::max(floor.elapsedMs, 0.001), PeakResidentKiB() / 1024, baseline / 1024);
     if (argc > 3)  // a copy to look at
         QFile::copy(pdf, QString::fromLocal8Bit(argv[3]));
     return 0;

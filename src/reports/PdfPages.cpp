@@ -4,6 +4,7 @@
 #include "reports/PdfPagesFlow.h"
 #include "reports/PdfPagesPieces.h"
 #include "reports/PageNumbers.h"
+#include "reports/PieceLayoutThread.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -67,71 +68,52 @@ PageNumberSpot NumberSpot(const QPageLayout& layout, const QSizeF& body) {
     return spot;
 }
 
-// Lays the pieces out in order, each once, with the columns its table started with.
-class PieceLayouts {
-public:
-    using Visit = std::function<void(const LaidOutPiece&)>;
-    PieceLayouts(const std::vector<HtmlPiece>& pieces, qreal width) : pieces_(pieces), width_(width) {}
-
-    void run(const Visit& visit) const {
-        std::unique_ptr<LaidOutPiece> previous;
-        for (size_t i = 0; i < pieces_.size(); ++i) {
-            const bool goesOn = previous && pieces_[i - 1].tableGoesOn;
-            auto piece = std::make_unique<LaidOutPiece>(pieces_[i], width_, ReportFont(),
-                                                        goesOn ? previous->lastTableColumns() : QList<QTextLength>());
-            visit(*piece);
-            previous = std::move(piece);
-        }
-    }
-
-private:
-    const std::vector<HtmlPiece>& pieces_;
-    qreal width_;
-};
-
 }  // namespace
 
 QByteArray HtmlToPdf(const QString& html) {
+    const QPageLayout page(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                           QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
+    const QRectF paintMm = page.paintRect(QPageLayout::Millimeter);
+    const QSizeF body(paintMm.width() / 25.4 * kLayoutDpi, paintMm.height() / 25.4 * kLayoutDpi - kFooterHeight);
+    const std::vector<HtmlPiece> pieces = SplitIntoPieces(html, kRowsPerPiece);
+    // Declared before the writer, so that it outlives it (see PieceLayoutThread).
+    PieceLayoutThread layouts(pieces, body.width(), ReportFont);
+
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-
-    QPdfWriter writer(&buffer);
-    writer.setResolution(kPdfDpi);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
-                                     QPageLayout::Millimeter));
-    writer.setCreator(QStringLiteral("KIVO"));
-    const QRectF paintMm = writer.pageLayout().paintRect(QPageLayout::Millimeter);
-    const QSizeF body(paintMm.width() / 25.4 * kLayoutDpi, paintMm.height() / 25.4 * kLayoutDpi - kFooterHeight);
-
-    const std::vector<HtmlPiece> pieces = SplitIntoPieces(html, kRowsPerPiece);
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw KivoError(ErrorNumber::Report, QStringLiteral("Impossibile creare il PDF"),
-                        QStringLiteral("ReportEngine"));
-    const qreal scale = writer.resolution() / kLayoutDpi;
-    painter.scale(scale, scale);
     QString title;
-    PageFlow flow(
-        body.height(),
-        [&](int) {
-            DrawFooter(painter, title, body);
-            writer.newPage();
-        },
-        [&](const LaidOutPiece& piece, qreal from, qreal to, qreal atY) {
-            painter.save();
-            painter.translate(0, atY);
-            piece.drawPart(painter, from, to, body.width());
-            painter.restore();
-        });
-    PieceLayouts(pieces, body.width()).run([&](const LaidOutPiece& piece) {
-        if (title.isNull())
-            title = piece.title();
-        flow.place(piece);
-    });
-    DrawFooter(painter, title, body);
-    writer.setTitle(title);
-    painter.end();
-    return NumberPages(bytes, title, NumberSpot(writer.pageLayout(), body));
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(kPdfDpi);
+        writer.setPageLayout(page);
+        writer.setCreator(QStringLiteral("KIVO"));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw KivoError(ErrorNumber::Report, QStringLiteral("Impossibile creare il PDF"),
+                            QStringLiteral("ReportEngine"));
+        const qreal scale = writer.resolution() / kLayoutDpi;
+        painter.scale(scale, scale);
+        PageFlow flow(
+            body.height(),
+            [&](int) {
+                DrawFooter(painter, title, body);
+                writer.newPage();
+            },
+            [&](const LaidOutPiece& piece, qreal from, qreal to, qreal atY) {
+                painter.save();
+                painter.translate(0, atY);
+                piece.drawPart(painter, from, to, body.width());
+                painter.restore();
+            });
+        while (const std::unique_ptr<LaidOutPiece> piece = layouts.next()) {
+            if (title.isNull())
+                title = piece->title();
+            flow.place(*piece);
+        }
+        DrawFooter(painter, title, body);
+        writer.setTitle(title);
+        painter.end();
+    }
+    return NumberPages(bytes, title, NumberSpot(page, body));
 }

@@ -1,6 +1,9 @@
 #include "reports/PdfPagesFlow.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QTimerEvent>
 #include <QTextBlock>
 #include <QTextFrame>
 #include <QTextLayout>
@@ -141,6 +144,21 @@ LaidOutPiece::LaidOutPiece(const HtmlPiece& piece, qreal width, const QFont& fon
     const bool hasTables = !tables_.empty();
     start_ = piece.continuesTable && hasTables ? tables_.front().headerBottom : 0;
     end_ = piece.tableGoesOn && hasTables ? tables_.back().rowsBottom : document.documentLayout()->documentSize().height();
+}
+
+void LaidOutPiece::handTo(QThread* thread) {
+    // The layout leaves a zero-time timer behind (it announces the new size); a timer cannot move
+    // between threads without the event loop of the thread it goes to, so it is delivered here.
+    QObject* layout = document_->documentLayout();
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+        for (int round = 0; round < 4 && !dispatcher->registeredTimers(layout).isEmpty(); ++round) {
+            for (const QAbstractEventDispatcher::TimerInfo& timer : dispatcher->registeredTimers(layout)) {
+                QTimerEvent event(timer.timerId);
+                QCoreApplication::sendEvent(layout, &event);
+            }
+        }
+    }
+    document_->moveToThread(thread);
 }
 
 QString LaidOutPiece::title() const { return document_->metaInformation(QTextDocument::DocumentTitle); }

@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLength>
+#include <QThread>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -28,6 +29,8 @@ public:
     // file), so the rows outside are hidden while the part is drawn.
     void drawPart(QPainter& painter, qreal from, qreal to, qreal width) const;
     QString title() const;
+    // Gives the laid-out document to another thread, for drawing there.
+    void handTo(QThread* thread);
     qreal start() const { return start_; }
     qreal end() const { return end_; }
     // The lowest place in (from, limit] where a page may end; `from` when there is none.

@@ -4,8 +4,11 @@
 
 #include "reports/PdfPages.h"
 #include "reports/PdfPagesPieces.h"
+#include "reports/PieceLayoutThread.h"
 
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -208,6 +211,35 @@ TEST(PdfPages, ARowTallerThanAPageIsCutRatherThanLost) {
     for (int i = 1; i <= 120; ++i)
         EXPECT_GE(seen[i], 3) << i;
     EXPECT_TRUE(text.contains(QStringLiteral("RIGA 0003")));
+}
+
+TEST(PdfPages, TheLayoutThreadHandsEveryPieceOverInOrderAndStopsWhenLeftEarly) {
+    const QString html = kHead + BandedTable(600) + QStringLiteral("</body></html>");
+    const std::vector<HtmlPiece> pieces = SplitIntoPieces(html, 40);
+    ASSERT_EQ(pieces.size(), 15u);
+    const auto font = [] { return QFont(QStringLiteral("Nimbus Sans")); };
+    {
+        PieceLayoutThread layouts(pieces, 600, font);
+        QImage image(600, 200, QImage::Format_RGB32);
+        size_t handed = 0;
+        qreal height = 0;
+        while (const std::unique_ptr<LaidOutPiece> piece = layouts.next()) {
+            SCOPED_TRACE(handed);
+            // Each piece after the first starts below its repeated header and ends with its last row.
+            EXPECT_GT(piece->end(), piece->start() + 100);
+            EXPECT_EQ(piece->title(), QStringLiteral("Prova"));
+            QPainter painter(&image);  // drawn here, on the thread that asked for it
+            piece->drawPart(painter, piece->start(), piece->start() + 200, 600);
+            height += piece->end() - piece->start();
+            ++handed;
+        }
+        EXPECT_EQ(handed, pieces.size());
+        EXPECT_EQ(layouts.next(), nullptr);
+        EXPECT_GT(height, 600 * 30.0);  // 600 rows of two lines each
+    }
+    // Leaving after the first piece, with the thread still laying out: it stops, nothing waits forever.
+    PieceLayoutThread layouts(pieces, 600, font);
+    EXPECT_NE(layouts.next(), nullptr);
 }
 
 }  // namespace
