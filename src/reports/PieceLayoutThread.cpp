@@ -11,8 +11,11 @@ constexpr size_t kPiecesAhead = 2;
 
 PieceLayoutThread::PieceLayoutThread(const std::vector<HtmlPiece>& pieces, qreal width, std::function<QFont()> font)
     : pieces_(pieces), width_(width), font_(std::move(font)), reader_(QThread::currentThread()) {
-    thread_.reset(QThread::create([this] { layOutAll(); }));
-    thread_->start();
+    // A thread starts with no fonts loaded: for a report of one piece that costs more than it saves.
+    if (pieces_.size() > 1) {
+        thread_.reset(QThread::create([this] { layOutAll(); }));
+        thread_->start();
+    }
 }
 
 PieceLayoutThread::~PieceLayoutThread() {
@@ -22,16 +25,18 @@ PieceLayoutThread::~PieceLayoutThread() {
         ready_.clear();  // pieces never drawn go before the thread whose fonts they use
     }
     changed_.notify_all();
-    thread_->wait();
+    if (thread_)
+        thread_->wait();
 }
 
 void PieceLayoutThread::layOutAll() {
     try {
-        const QFont font = font_();
         QList<QTextLength> columns;
         for (size_t i = 0; i < pieces_.size(); ++i) {
             const bool goesOn = i > 0 && pieces_[i - 1].tableGoesOn;
-            auto piece = std::make_unique<LaidOutPiece>(pieces_[i], width_, font, goesOn ? columns : QList<QTextLength>());
+            // A font of its own for each piece: the fonts a piece resolved here are resolved again
+            // where it is drawn, and a font shared with the next piece would go back and forth.
+            auto piece = std::make_unique<LaidOutPiece>(pieces_[i], width_, font_(), goesOn ? columns : QList<QTextLength>());
             columns = piece->lastTableColumns();
             piece->handTo(reader_);
             if (!hand(std::move(piece)))
@@ -58,6 +63,12 @@ bool PieceLayoutThread::hand(std::unique_ptr<LaidOutPiece> piece) {
 }
 
 std::unique_ptr<LaidOutPiece> PieceLayoutThread::next() {
+    if (!thread_) {  // the only piece, laid out here
+        if (finished_ || pieces_.empty())
+            return nullptr;
+        finished_ = true;
+        return std::make_unique<LaidOutPiece>(pieces_.front(), width_, font_(), QList<QTextLength>());
+    }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !ready_.empty() || finished_; });
     if (!ready_.empty()) {

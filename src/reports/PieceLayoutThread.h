@@ -2,6 +2,7 @@
 // Lays the pieces of a report out on a thread of its own while the caller draws the pieces already
 // laid out: layout and drawing cost about the same, so on two cores a long report takes about
 // half as long. Only a few laid-out pieces wait at a time, so memory stays that of a few pages.
+// A report of one piece is laid out on the caller's thread, when asked for.
 //
 // Text laid out on a thread goes on using that thread's fonts. The thread therefore stays until
 // this object is destroyed, which has to come after everything drawn from its pieces is finished
@@ -23,7 +24,8 @@ class QThread;
 
 class PieceLayoutThread {
 public:
-    // `font` is called on the layout thread, so that no font object is shared between threads.
+    // `font` is called on the layout thread for each piece, so that no font object is shared
+    // between the threads.
     PieceLayoutThread(const std::vector<HtmlPiece>& pieces, qreal width, std::function<QFont()> font);
     ~PieceLayoutThread();
     PieceLayoutThread(const PieceLayoutThread&) = delete;
@@ -48,5 +50,5 @@ private:
     bool finished_ = false;  // every piece handed over, or the layout failed
     bool closing_ = false;   // the reader is done: stop laying out, and let the thread end
     std::exception_ptr failure_;
-    std::unique_ptr<QThread> thread_;
+    std::unique_ptr<QThread> thread_;  // none for a report of one piece
 };
