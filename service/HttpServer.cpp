@@ -46,13 +46,17 @@ HttpRequest ToHttpRequest(http::request<http::string_body>&& message, const std:
 
 class Connection;
 
+// Each thread runs an event loop of its own, and every connection stays on the loop that accepted
+// it (in turn): no thread is woken for another's work, which on a machine of few cores cost more
+// than a search. The first loop also holds the acceptor and the stop.
 class HttpServer::Impl : public std::enable_shared_from_this<Impl> {
 public:
     Impl(HttpServerSettings settings, HttpHandler handler, HttpErrorHandler onError, HttpLog log)
         : settings(std::move(settings)), handler(std::move(handler)), onError(std::move(onError)), log(std::move(log)),
-          ioc_(static_cast<int>(std::max<std::size_t>(1, this->settings.threads))), strand_(net::make_strand(ioc_)),
+          loops_(MakeLoops(std::max<std::size_t>(1, this->settings.threads))), strand_(net::make_strand(*loops_[0])),
           acceptor_(strand_), graceTimer_(strand_)
     {
+        for (auto& loop : loops_) keepRunning_.push_back(net::make_work_guard(*loop));
     }
 
     int Bind();
@@ -73,8 +77,15 @@ private:
     bool CloseAnIdleConnection();
     void BeginStop();
     std::vector<std::shared_ptr<Connection>> Connections();
+    static std::vector<std::unique_ptr<net::io_context>> MakeLoops(std::size_t count);
+    net::io_context& NextLoop() { return *loops_[nextLoop_++ % loops_.size()]; }
+    void StopLoops();
+    std::size_t RunLoopsDry();
 
-    net::io_context ioc_;
+    // Each run by one thread only: a connection's handlers run one at a time without a strand.
+    std::vector<std::unique_ptr<net::io_context>> loops_;
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> keepRunning_;  // until the stop
+    std::size_t nextLoop_ = 0;  // on strand_
     net::strand<net::io_context::executor_type> strand_;  // the acceptor, the stop and its timer
     tcp::acceptor acceptor_;
     net::steady_timer graceTimer_;
@@ -269,17 +280,29 @@ int HttpServer::Impl::Bind()
     return acceptor_.local_endpoint().port();
 }
 
+std::vector<std::unique_ptr<net::io_context>> HttpServer::Impl::MakeLoops(std::size_t count)
+{
+    std::vector<std::unique_ptr<net::io_context>> loops;
+    for (std::size_t i = 0; i < count; ++i) loops.push_back(std::make_unique<net::io_context>(1));
+    return loops;
+}
+
 void HttpServer::Impl::Run()
 {
     std::vector<std::thread> others;
-    for (std::size_t i = 1; i < settings.threads; ++i) others.emplace_back([this] { ioc_.run(); });
-    ioc_.run();
+    for (std::size_t i = 1; i < loops_.size(); ++i) others.emplace_back([this, i] { loops_[i]->run(); });
+    loops_[0]->run();
     for (auto& t : others) t.join();
+}
+
+void HttpServer::Impl::StopLoops()
+{
+    for (auto& loop : loops_) loop->stop();
 }
 
 void HttpServer::Impl::Accept()
 {
-    acceptor_.async_accept(net::make_strand(ioc_), [self = shared_from_this()](ErrorCode error, tcp::socket socket) {
+    acceptor_.async_accept(NextLoop(), [self = shared_from_this()](ErrorCode error, tcp::socket socket) {
         self->OnAccept(error, std::move(socket));
     });
 }
@@ -342,6 +365,8 @@ void HttpServer::Impl::BeginStop()
     if (stopping_.exchange(true)) return;
     ErrorCode ignored;
     acceptor_.close(ignored);
+    // Each loop ends once the connections on it are gone.
+    for (auto& guard : keepRunning_) guard.reset();
     const auto open = Connections();
     for (const auto& connection : open) connection->CloseUnlessAnswering();
     if (open.empty()) return;
@@ -350,21 +375,33 @@ void HttpServer::Impl::BeginStop()
     graceTimer_.async_wait([self = shared_from_this()](ErrorCode error) {
         if (error) return;
         self->log("stop: connections still open after the grace time are dropped");
-        self->ioc_.stop();
+        self->StopLoops();
     });
 }
 
 void HttpServer::Impl::Drain()
 {
-    // Completes whatever is left with "aborted", so that no connection outlives the server.
-    ioc_.restart();
+    // Completes whatever is left with "aborted", so that no connection outlives the server; a
+    // connection closed on one loop may still post to another, so until no loop has work left.
+    for (auto& guard : keepRunning_) guard.reset();
     net::post(strand_, [this] {
         ErrorCode ignored;
         acceptor_.close(ignored);
         graceTimer_.cancel();
         for (const auto& connection : Connections()) connection->CloseNow();
     });
-    ioc_.run();
+    while (RunLoopsDry() > 0) continue;
+}
+
+// Runs every loop until it has nothing left to do; how many handlers ran.
+std::size_t HttpServer::Impl::RunLoopsDry()
+{
+    std::size_t ran = 0;
+    for (auto& loop : loops_) {
+        loop->restart();
+        ran += loop->run();
+    }
+    return ran;
 }
 
 HttpServer::HttpServer(HttpServerSettings settings, HttpHandler handler, HttpErrorHandler onError, HttpLog log)

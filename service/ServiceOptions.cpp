@@ -1,7 +1,9 @@
 #include "ServiceOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
+#include <thread>
 
 namespace kivo::service {
 
@@ -37,6 +39,8 @@ std::string ParseDate(const std::string& option, const std::string& value)
 }
 
 }  // namespace
+
+std::size_t DefaultWorkerCount() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 ServiceOptions ParseServiceOptions(const std::vector<std::string>& args)
 {
@@ -82,7 +86,8 @@ std::string ServiceUsage()
            "  --max-hits N       most hits per search (default 200)\n"
            "  --date-ue D, --date-usa D, --date-taleb D\n"
            "                     list dates yyyy-mm-dd, overriding the files (OFAC files carry none)\n"
-           "  --workers N        request threads (default 4); open connections do not hold them\n"
+           "  --workers N        request threads (default one per core); open connections do not\n"
+           "                     hold them\n"
            "  --max-body BYTES   largest request body accepted, in any transfer encoding (default 65536)\n"
            "  --max-connections N  most open connections (default 512); when reached, idle kept-alive\n"
            "                     connections are closed first, else the new one gets 503\n"

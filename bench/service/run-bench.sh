@@ -11,7 +11,7 @@
 set -euo pipefail
 source "$(dirname "$0")/start-service.sh"
 port=${KIVO_BENCH_PORT:-8741}
-workers=${KIVO_BENCH_WORKERS:-4}
+workers=${KIVO_BENCH_WORKERS:-$(nproc)}
 bench="$build/bench/service/kivo_service_bench"
 
 wait_until_answering() {

@@ -9,7 +9,7 @@
 set -euo pipefail
 source "$(dirname "$0")/start-service.sh"
 port=${KIVO_BENCH_PORT:-8742}
-workers=${KIVO_BENCH_WORKERS:-4}
+workers=${KIVO_BENCH_WORKERS:-$(nproc)}
 bench="$build/bench/service/kivo_connection_bench"
 
 # The fixed-rate client at 5,000 searches per second for 5 s on each number of connections given,
