@@ -11,6 +11,7 @@
 #include <QSqlField>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -198,6 +199,18 @@ void ShowFirstRowBold(QTreeWidget* grid)
 }
 
 }  // namespace
+
+void ShowLongTextsInBrief(QTreeWidget* grid, const QString& caption, int widestPixels)
+{
+    const int column = ColumnCaptioned(grid, caption);
+    if (column < 0)
+        return;
+    for (int row = 0; row < grid->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = grid->topLevelItem(row);
+        item->setToolTip(column, item->text(column));
+    }
+    grid->setColumnWidth(column, std::min(grid->columnWidth(column), widestPixels));
+}
 
 int TwipsToPixels(const QWidget* widget, int twips)
 {

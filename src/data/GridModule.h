@@ -41,6 +41,11 @@ void ReadSelectedRow(AppContext& ctx, QTreeWidget* grid);
 // The first (lowest) column captioned `caption`, or -1.
 int ColumnCaptioned(const QTreeWidget* grid, const QString& caption);
 
+// Keeps the column captioned `caption` (a long free text such as a reason) no wider than
+// `widestPixels` and gives each of its cells the whole text, line breaks included, as its tooltip:
+// one long text must not push the other columns out of view.
+void ShowLongTextsInBrief(QTreeWidget* grid, const QString& caption, int widestPixels);
+
 // Selects the rows whose cell under the caption equals the key, and scrolls them into view.
 void SelectGridRow(QTreeWidget* grid, const QString& key, const QString& caption);
 

@@ -148,7 +148,7 @@ void CheckTaxCodeField(AppContext& ctx, QLineEdit* field)
         ShowFieldError(ctx, field, QStringLiteral("Codice Fiscale errato"));
 }
 
-TypedDate NormaliseTypedDate(const QString& text, QString* normalised)
+TypedDate NormaliseTypedDate(const QString& text, QString* normalised, TwoDigitYears years)
 {
     if (normalised)
         normalised->clear();
@@ -171,7 +171,8 @@ TypedDate NormaliseTypedDate(const QString& text, QString* normalised)
         if (!ReadNumber(buffer.mid(4, 2), &yy))
             return TypedDate::Invalid;
         const QString typed = buffer.mid(4, 2);
-        buffer = buffer.left(4) + (yy < 10 ? QStringLiteral("20") : QStringLiteral("19")) + typed;
+        const bool thisCentury = years == TwoDigitYears::Always20yy || yy < 10;
+        buffer = buffer.left(4) + (thisCentury ? QStringLiteral("20") : QStringLiteral("19")) + typed;
     }
     const QString day = buffer.mid(0, 2);
     const QString month = buffer.mid(2, 2);
@@ -189,10 +190,10 @@ TypedDate NormaliseTypedDate(const QString& text, QString* normalised)
     return TypedDate::Valid;
 }
 
-QString CheckDate(AppContext& ctx, QLineEdit* field)
+QString CheckDate(AppContext& ctx, QLineEdit* field, TwoDigitYears years)
 {
     QString normalised;
-    if (NormaliseTypedDate(field->text(), &normalised) == TypedDate::Valid) {
+    if (NormaliseTypedDate(field->text(), &normalised, years) == TypedDate::Valid) {
         field->setText(normalised);
         return normalised;
     }

@@ -35,12 +35,16 @@ void CheckTaxCodeField(AppContext& ctx, QLineEdit* field);
 
 enum class TypedDate { Missing = 0, Invalid = 1, Valid = 2 };
 
+// How a two-digit year is read: the rule of the typed dates (below 10 are 20yy, the others 19yy),
+// or always 20yy where no date can lie in the last century (the decisions this program keeps).
+enum class TwoDigitYears { Pivot, Always20yy };
+
 // Reads a date typed as dd/mm/yyyy, ddmmyyyy, ddmmyy and the like; on Valid, normalised is
-// "dd/mm/yyyy". Two-digit years below 10 are 20yy, the others 19yy; February has 29 days.
-TypedDate NormaliseTypedDate(const QString& text, QString* normalised);
+// "dd/mm/yyyy". February has 29 days.
+TypedDate NormaliseTypedDate(const QString& text, QString* normalised, TwoDigitYears years = TwoDigitYears::Pivot);
 
 // The normalised date, also written into the field; empty text after reporting "Data non valida".
-QString CheckDate(AppContext& ctx, QLineEdit* field);
+QString CheckDate(AppContext& ctx, QLineEdit* field, TwoDigitYears years = TwoDigitYears::Pivot);
 
 // Background colours of a field: base (background) and text.
 void SetFieldColours(QWidget* field, const QColor& background, const QColor& text);

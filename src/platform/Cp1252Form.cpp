@@ -4,17 +4,18 @@
 
 #include <QHash>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
-// Letters that no Unicode decomposition brings back to a Windows-1252 letter.
+// Letters that no Unicode decomposition brings back to a Windows-1252 letter, in upper case: a
+// lower-case letter takes the form of its upper-case letter in lower case (ж -> zh as Ж -> Zh).
 const QHash<char32_t, const char*>& LatinForms()
 {
     static const QHash<char32_t, const char*> forms = {
-        // Latin letters with a stroke or another built-in mark.
-        {U'Ł', "L"}, {U'ł', "l"}, {U'Đ', "D"}, {U'đ', "d"}, {U'Ħ', "H"}, {U'ħ', "h"}, {U'ı', "i"},
-        {U'Ŀ', "L"}, {U'ŀ', "l"}, {U'Ŧ', "T"}, {U'ŧ', "t"}, {U'ĸ', "k"}, {U'Ŋ', "N"}, {U'ŋ', "n"},
-        {U'Ɓ', "B"}, {U'ƀ', "b"}, {U'Ə', "E"}, {U'ə', "e"},
+        // Latin letters with a stroke or another built-in mark; ĸ has no upper-case letter.
+        {U'Ł', "L"}, {U'Đ', "D"}, {U'Ħ', "H"}, {U'Ŀ', "L"}, {U'Ŧ', "T"}, {U'Ŋ', "N"}, {U'Ɓ', "B"},
+        {U'Ƀ', "B"}, {U'Ə', "E"}, {U'ĸ', "k"},
         // Cyrillic (Russian, Ukrainian, Belarusian, Serbian, Macedonian, Bulgarian).
         {U'А', "A"}, {U'Б', "B"}, {U'В', "V"}, {U'Г', "G"}, {U'Д', "D"}, {U'Е', "E"}, {U'Ж', "Zh"},
         {U'З', "Z"}, {U'И', "I"}, {U'Й', "Y"}, {U'К', "K"}, {U'Л', "L"}, {U'М', "M"}, {U'Н', "N"},
@@ -23,22 +24,11 @@ const QHash<char32_t, const char*>& LatinForms()
         {U'Ь', ""}, {U'Э', "E"}, {U'Ю', "Yu"}, {U'Я', "Ya"}, {U'Ё', "E"}, {U'Є', "Ye"}, {U'І', "I"},
         {U'Ї', "Yi"}, {U'Ґ', "G"}, {U'Ў', "U"}, {U'Ђ', "Dj"}, {U'Ј', "J"}, {U'Љ', "Lj"}, {U'Њ', "Nj"},
         {U'Ћ', "C"}, {U'Џ', "Dz"}, {U'Ѓ', "Gj"}, {U'Ќ', "Kj"}, {U'Ѕ', "Dz"},
-        {U'а', "a"}, {U'б', "b"}, {U'в', "v"}, {U'г', "g"}, {U'д', "d"}, {U'е', "e"}, {U'ж', "zh"},
-        {U'з', "z"}, {U'и', "i"}, {U'й', "y"}, {U'к', "k"}, {U'л', "l"}, {U'м', "m"}, {U'н', "n"},
-        {U'о', "o"}, {U'п', "p"}, {U'р', "r"}, {U'с', "s"}, {U'т', "t"}, {U'у', "u"}, {U'ф', "f"},
-        {U'х', "kh"}, {U'ц', "ts"}, {U'ч', "ch"}, {U'ш', "sh"}, {U'щ', "shch"}, {U'ъ', ""}, {U'ы', "y"},
-        {U'ь', ""}, {U'э', "e"}, {U'ю', "yu"}, {U'я', "ya"}, {U'ё', "e"}, {U'є', "ye"}, {U'і', "i"},
-        {U'ї', "yi"}, {U'ґ', "g"}, {U'ў', "u"}, {U'ђ', "dj"}, {U'ј', "j"}, {U'љ', "lj"}, {U'њ', "nj"},
-        {U'ћ', "c"}, {U'џ', "dz"}, {U'ѓ', "gj"}, {U'ќ', "kj"}, {U'ѕ', "dz"},
         // Greek (accented letters decompose to these).
         {U'Α', "A"}, {U'Β', "V"}, {U'Γ', "G"}, {U'Δ', "D"}, {U'Ε', "E"}, {U'Ζ', "Z"}, {U'Η', "I"},
         {U'Θ', "Th"}, {U'Ι', "I"}, {U'Κ', "K"}, {U'Λ', "L"}, {U'Μ', "M"}, {U'Ν', "N"}, {U'Ξ', "X"},
         {U'Ο', "O"}, {U'Π', "P"}, {U'Ρ', "R"}, {U'Σ', "S"}, {U'Τ', "T"}, {U'Υ', "Y"}, {U'Φ', "F"},
         {U'Χ', "Ch"}, {U'Ψ', "Ps"}, {U'Ω', "O"},
-        {U'α', "a"}, {U'β', "v"}, {U'γ', "g"}, {U'δ', "d"}, {U'ε', "e"}, {U'ζ', "z"}, {U'η', "i"},
-        {U'θ', "th"}, {U'ι', "i"}, {U'κ', "k"}, {U'λ', "l"}, {U'μ', "m"}, {U'ν', "n"}, {U'ξ', "x"},
-        {U'ο', "o"}, {U'π', "p"}, {U'ρ', "r"}, {U'σ', "s"}, {U'ς', "s"}, {U'τ', "t"}, {U'υ', "y"},
-        {U'φ', "f"}, {U'χ', "ch"}, {U'ψ', "ps"}, {U'ω', "o"},
     };
     return forms;
 }
@@ -71,6 +61,20 @@ QString DecomposedForm(char32_t c)
     return form;
 }
 
+// The form of a lower-case letter whose upper-case letter has a code (ı -> i) or a table entry
+// (ж -> zh); nothing for any other character.
+std::optional<QString> LowerCaseForm(char32_t c)
+{
+    const char32_t upper = QChar::toUpper(c);
+    if (upper == c)
+        return std::nullopt;
+    if (HasCp1252Code(upper))
+        return QString::fromUcs4(&upper, 1).toLower();
+    if (const auto found = LatinForms().constFind(upper); found != LatinForms().constEnd())
+        return QString::fromUtf8(found.value()).toLower();
+    return std::nullopt;
+}
+
 QString FormOfOneCharacter(char32_t c)
 {
     if (HasCp1252Code(c))
@@ -79,6 +83,8 @@ QString FormOfOneCharacter(char32_t c)
         return {};
     if (const auto found = LatinForms().constFind(c); found != LatinForms().constEnd())
         return QString::fromUtf8(found.value());
+    if (const std::optional<QString> lower = LowerCaseForm(c))
+        return *lower;
     const QString decomposed = DecomposedForm(c);
     return decomposed.isEmpty() ? QStringLiteral("_") : decomposed;
 }

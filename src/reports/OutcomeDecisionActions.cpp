@@ -111,6 +111,11 @@ void OutcomeDecisionActions::showRecorded(const HitDecision& decision)
     }
 }
 
+void OutcomeDecisionActions::showReasonsInBrief()
+{
+    ShowLongTextsInBrief(grid_, kReasonCaption, kWidestReasonColumn);
+}
+
 void OutcomeDecisionActions::clearDecisionCells()
 {
     if (grid_->topLevelItemCount() != 1)

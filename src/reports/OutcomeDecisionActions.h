@@ -27,6 +27,8 @@ public:
     DecisionDialog* openDialog(const QString& decision = {});
     // Empties the decision cells of a grid whose single row says that nothing was found.
     void clearDecisionCells();
+    // After a fill: the reason column within its width, each reason whole on hover.
+    void showReasonsInBrief();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

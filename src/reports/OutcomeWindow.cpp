@@ -152,6 +152,7 @@ void FEsito::Lista() {
                            SqlQuote(ctx_.search.OutcomeRunId) + QStringLiteral(" ORDER BY NOME");
     ctx_.grid.ReadColumns = QStringList{QString()};
     FillGrid(ctx_, LVEsito);
+    Decisions->showReasonsInBrief();
 
     const int rows = LVEsito->topLevelItemCount();
     if (rows == 1) {

@@ -29,7 +29,7 @@ namespace {
 const QString kKey = QStringLiteral("FSTORICO");
 const QString kTitle = QStringLiteral("Storico valutazioni");
 const QString kShownDateFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
-constexpr int kReasonColumnTwips = 4500;
+constexpr int kReasonColumnTwips = 4500;  // a longer reason shows whole on hover
 
 QPointer<FStorico> openHistoryWindow;
 
@@ -43,11 +43,12 @@ QLineEdit* DateField(QWidget* parent, const QString& name)
 }
 
 // The date typed in the field; null for an empty field, nothing after reporting a wrong one.
+// Decisions are all of this century: 011226 is 1 December 2026.
 std::optional<QDate> TypedBound(AppContext& ctx, QLineEdit* field)
 {
     if (field->text().trimmed().isEmpty())
         return QDate();
-    const QString date = CheckDate(ctx, field);
+    const QString date = CheckDate(ctx, field, TwoDigitYears::Always20yy);
     if (date.isEmpty())
         return std::nullopt;
     return QDate::fromString(date, QStringLiteral("dd/MM/yyyy"));
@@ -67,20 +68,6 @@ void SortDatesWithTime(const AppContext& ctx, QTreeWidget* grid)
         if (time.isValid())
             item->setText(key, time.toString(QStringLiteral("yyyyMMddHHmmss")));
     }
-}
-
-// A long reason would push the hit's columns out of sight: its column is kept narrow and each cell
-// shows the whole reason, line breaks included, when the pointer rests on it.
-void ShowReasonsInBrief(QTreeWidget* grid)
-{
-    const int column = ColumnCaptioned(grid, QStringLiteral("Motivo"));
-    if (column < 0 || grid->topLevelItemCount() == 0)
-        return;
-    for (int row = 0; row < grid->topLevelItemCount(); ++row) {
-        QTreeWidgetItem* item = grid->topLevelItem(row);
-        item->setToolTip(column, item->text(column));
-    }
-    grid->setColumnWidth(column, std::min(grid->columnWidth(column), TwipsToPixels(grid, kReasonColumnTwips)));
 }
 
 HistoryOrder GridOrder(QTreeWidget* grid)
@@ -218,7 +205,7 @@ bool FStorico::Lista()
     ctx_.grid.ReadColumns = QStringList{QString()};
     FillGrid(ctx_, LVStorico);
     SortDatesWithTime(ctx_, LVStorico);
-    ShowReasonsInBrief(LVStorico);
+    ShowLongTextsInBrief(LVStorico, QStringLiteral("Motivo"), TwipsToPixels(LVStorico, kReasonColumnTwips));
     lbConteggio->setText(QStringLiteral("Valutazioni elencate: %1").arg(LVStorico->topLevelItemCount()));
     shownFilter_ = filter;
     shownOperator_ = cbOperatore->currentText();

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <span>
 
 namespace {
 
@@ -58,6 +59,15 @@ struct DateCase {
     const char* normalised;
 };
 
+void ExpectDates(std::span<const DateCase> cases, TwoDigitYears years)
+{
+    for (const DateCase& c : cases) {
+        QString normalised = QStringLiteral("untouched");
+        EXPECT_EQ(NormaliseTypedDate(QString::fromLatin1(c.typed), &normalised, years), c.result) << c.typed;
+        EXPECT_EQ(normalised, QString::fromLatin1(c.normalised)) << c.typed;
+    }
+}
+
 TEST(NormaliseTypedDate, TableOfTypedDates)
 {
     const DateCase cases[] = {
@@ -84,11 +94,20 @@ TEST(NormaliseTypedDate, TableOfTypedDates)
         {"0.00.00", TypedDate::Missing, ""},
         {"00:00:00", TypedDate::Missing, ""},
     };
-    for (const DateCase& c : cases) {
-        QString normalised = QStringLiteral("untouched");
-        EXPECT_EQ(NormaliseTypedDate(QString::fromLatin1(c.typed), &normalised), c.result) << c.typed;
-        EXPECT_EQ(normalised, QString::fromLatin1(c.normalised)) << c.typed;
-    }
+    ExpectDates(cases, TwoDigitYears::Pivot);
+}
+
+// Where every date is of this century a two-digit year is 20yy; four digits are kept as typed.
+TEST(NormaliseTypedDate, TwoDigitYearsAlways20yy)
+{
+    const DateCase cases[] = {
+        {"011226", TypedDate::Valid, "01/12/2026"},
+        {"01/12/99", TypedDate::Valid, "01/12/2099"},
+        {"010105", TypedDate::Valid, "01/01/2005"},
+        {"01121926", TypedDate::Valid, "01/12/1926"},
+        {"311126", TypedDate::Invalid, ""},
+    };
+    ExpectDates(cases, TwoDigitYears::Always20yy);
 }
 
 TEST(CentreErrorMessage, PadsShortMessagesWithHalvesRoundedToEven)

@@ -24,6 +24,10 @@ TEST(Cp1252Form, EveryCharacterGetsALatinFormThatSurvivesTheCodec)
         {"Ωμέγα", "Omega"},
         {"ﬁne ²", "fine ²"},  // compatibility forms; ² is in Windows-1252
         {"李 😀", "_ _"},
+        // Lower-case letters take their upper-case letter's form in lower case.
+        {"łđħıŀŧĸŋƀəɓ", "ldhiltknbeb"},
+        {"абвгдежзийклмнопрстуфхцчшщъыьэюяёєіїґўђјљњћџѓќѕ", "abvgdezhziyklmnoprstufkhtschshshchyeyuyaeyeiyigudjjljnjcdzgjkjdz"},
+        {"αβγδεζηθικλμνξοπρσςτυφχψω", "avgdezithiklmnxoprsstyfchpso"},
     };
     for (const Case& c : cases) {
         const QString form = ToCp1252Form(QString::fromUtf8(c.text));

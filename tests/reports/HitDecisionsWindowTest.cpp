@@ -273,6 +273,25 @@ TEST_F(HitDecisionsWindowTest, ARepeatedSearchCarriesTheDecisionOverUntilConfirm
               kDecisionToVerify);
 }
 
+TEST_F(HitDecisionsWindowTest, ALongCarriedOverReasonKeepsItsColumnNarrowAndShowsWholeOnHover) {
+    HitDecision earlier;
+    earlier.hit = {QStringLiteral("OP1"), QStringLiteral("MARIO ROSSI"), QStringLiteral("UE"), QStringLiteral("1002")};
+    earlier.decision = kDecisionFalsePositive;
+    earlier.reason = QStringLiteral("Omonimo, data di nascita diversa.\n").repeated(14).left(kMaxReasonLength);
+    earlier.runId = QStringLiteral("01/10/2012 - 10:00:00");
+    RecordDecision(ctx.app.Connection, earlier);
+
+    FEsito* window = showOutcome();
+    QTreeWidget* grid = window->LVEsito;
+    const int row = rowOf(grid, QStringLiteral("ROSSI MARIO"));
+    const int column = ColumnCaptioned(grid, kReasonCaption);
+    EXPECT_EQ(cell(grid, row, kReasonCaption), earlier.reason);
+    EXPECT_EQ(grid->topLevelItem(row)->toolTip(column), earlier.reason);
+    EXPECT_NE(cell(grid, row, kCarriedOverCaption), QString());
+    EXPECT_LT(grid->columnWidth(column), grid->fontMetrics().horizontalAdvance(earlier.reason) / 4);
+    EXPECT_GT(grid->columnWidth(column), 0);
+}
+
 TEST_F(HitDecisionsWindowTest, NothingToDecideWhenNothingWasFoundOrInBatchMode) {
     addHits(kSecondRun, {QStringLiteral("LA RICERCA NON HA PRODOTTO RISULTATI")}, QString());
     FEsito* window = showOutcome(kSecondRun);

@@ -218,6 +218,7 @@ TEST_F(DecisionHistory, FiltersNarrowTheRows)
         {"Tutti gli operatori", "", "Tutte", "02/12/2026", "", false, "R5,R4,R2,R3"},
         {"Tutti gli operatori", "", "Tutte", "", "02/12/2026", false, "R2,R3,R1,R6"},
         {"Tutti gli operatori", "", "Tutte", "01122026", "10/12/2026", false, "R4,R2,R3"},
+        {"Tutti gli operatori", "", "Tutte", "011226", "10/12/26", false, "R4,R2,R3"},  // two-digit years: 2026
         {"Tutti gli operatori", "", "Tutte", "", "", true, "R5,R2,R3,R6"},
         {"Tutti gli operatori", "", "Falso positivo", "", "", true, "R2"},
         {"OP1 - STUDIO ROSSI", "VERDI", "Tutte", "", "", false, ""},

@@ -2,14 +2,11 @@
 // tests/ui/screens): the design size when the screen holds it, maximised otherwise, and every
 // child window shown whole inside it.
 
-#include "data/Database.h"
 #include "operators/OperatorRegister.h"
 #include "reports/DetailWindow.h"
 #include "reports/OutcomeWindow.h"
-#include "support/FakeSoapServer.h"
-#include "support/ScriptedDialogs.h"
 #include "siblings/FZARVA.h"
-#include "support/TempProgramDir.h"
+#include "support/ProgramWithService.h"
 #include "ui/InformationWindows.h"
 #include "ui/MainWindowFA.h"
 #include "ui/WelcomeWindow.h"
@@ -68,14 +65,8 @@ void ExpectShownWhole(FA& window, const char* what)
 
 TEST(MainWindowOnThisScreen, OpensAtTheDesignSizeWhenItFitsAndCutsOffNoChildWindow)
 {
-    TempProgramDir dir;
-    ScriptedDialogs dialogs;
-    AppContext ctx = dir.context(dialogs);
-    ctx.app.Connection = Database::Open(dir.connectionString());
-    FakeSoapServer service;
-    service.setDefaultAnswer(PreparedAnswer{200, "application/soap+xml; charset=utf-8",
-                                            IndexAnswer(IndexElement("ROSSI MARIO", "UE", "EU.1234") + ListDateElements())});
-    ctx.service.host = service.hostAndPort();
+    ProgramWithService program;
+    auto& [dir, dialogs, service, ctx] = program;
     FA window(ctx);
     window.show();
     window.load();
@@ -114,10 +105,8 @@ TEST(MainWindowOnThisScreen, OpensAtTheDesignSizeWhenItFitsAndCutsOffNoChildWind
 // The modal windows of the menus open whole on the screen, none needing more room than it has.
 TEST(MainWindowOnThisScreen, TheMenusModalWindowsFitTheScreen)
 {
-    TempProgramDir dir;
-    ScriptedDialogs dialogs;
-    AppContext ctx = dir.context(dialogs);
-    ctx.app.Connection = Database::Open(dir.connectionString());
+    ProgramWithService program;
+    AppContext& ctx = program.ctx;
     FA window(ctx);
     window.show();
     window.load();

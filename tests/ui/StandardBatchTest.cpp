@@ -1,11 +1,8 @@
 // The standard batch opens its outcome window inside the main window, with the welcome window behind
 // it, and "Altra Ricerca" leads on to the operator register.
 
-#include "data/Database.h"
 #include "reports/BatchMode.h"
-#include "support/FakeSoapServer.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempProgramDir.h"
+#include "support/ProgramWithService.h"
 #include "ui/MainWindowFA.h"
 #include "ui/WelcomeWindow.h"
 
@@ -25,14 +22,8 @@ QString FrontChildName(FA& window)
 
 TEST(StandardBatch, OutcomeOpensInsideTheMainWindowAndLeadsOnToTheRegister)
 {
-    TempProgramDir dir;
-    ScriptedDialogs dialogs;
-    AppContext ctx = dir.context(dialogs);
-    ctx.app.Connection = Database::Open(dir.connectionString());
-    FakeSoapServer service;
-    service.setDefaultAnswer(PreparedAnswer{200, "application/soap+xml; charset=utf-8",
-                                            IndexAnswer(IndexElement("ROSSI MARIO", "UE", "EU.1234") + ListDateElements())});
-    ctx.service.host = service.hostAndPort();
+    ProgramWithService program;
+    auto& [dir, dialogs, service, ctx] = program;
     std::vector<int> endCodes;
     ctx.endProgram = [&endCodes](int code) { endCodes.push_back(code); };
     std::unique_ptr<FA> frame;
