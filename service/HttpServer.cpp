@@ -94,11 +94,11 @@ private:
     std::atomic<bool> stopping_{false};
 };
 
-// One client connection. Its handlers run on its own strand, one at a time.
+// One client connection. Its handlers run on the one thread of its event loop, one at a time.
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     Connection(tcp::socket socket, std::shared_ptr<HttpServer::Impl> server)
-        : stream_(std::move(socket)), server_(std::move(server))
+        : stream_(std::move(socket)), watchdog_(stream_.get_executor()), server_(std::move(server))
     {
         ErrorCode ignored;
         remote_ = stream_.socket().remote_endpoint(ignored).address().to_string();
@@ -111,12 +111,12 @@ public:
         net::dispatch(stream_.get_executor(), [self = shared_from_this(), status] { self->Refuse(status); });
     }
     bool idle() const { return idle_; }
-    void CloseIfIdle() { OnStrand([](Connection& c) { if (c.idle_) c.Close(); }); }
-    void CloseUnlessAnswering() { OnStrand([](Connection& c) { if (!c.answering_) c.Close(); }); }
-    void CloseNow() { OnStrand([](Connection& c) { c.Close(); }); }
+    void CloseIfIdle() { OnItsLoop([](Connection& c) { if (c.idle_) c.Close(); }); }
+    void CloseUnlessAnswering() { OnItsLoop([](Connection& c) { if (!c.answering_) c.Close(); }); }
+    void CloseNow() { OnItsLoop([](Connection& c) { c.Close(); }); }
 
 private:
-    template <typename F> void OnStrand(F f)
+    template <typename F> void OnItsLoop(F f)
     {
         net::post(stream_.get_executor(), [self = shared_from_this(), f] { f(*self); });
     }
@@ -135,7 +135,7 @@ private:
         NewParser();
         if (buffer_.size() > 0) return ReadHeader();
         idle_ = true;
-        stream_.expires_after(server_->settings.idleTimeout);
+        SetDeadline(server_->settings.idleTimeout);
         stream_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](ErrorCode error, std::size_t n) {
             self->idle_ = false;
             if (error) return self->Close();
@@ -146,7 +146,7 @@ private:
 
     void ReadHeader()
     {
-        stream_.expires_after(server_->settings.requestTimeout);
+        SetDeadline(server_->settings.requestTimeout);
         http::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](ErrorCode error, std::size_t) {
             if (error) return self->OnReadError(error);
             if (beast::iequals(self->parser_->get()[http::field::expect], "100-continue")) return self->SendContinue();
@@ -176,7 +176,7 @@ private:
     {
         if (error == http::error::body_limit) return Refuse(413);
         if (error == http::error::header_limit) return Refuse(431);
-        if (error == beast::error::timeout) {
+        if (timedOut_) {
             server_->log(remote_ + " request not whole within its time, connection closed");
             return Close();
         }
@@ -220,7 +220,7 @@ private:
         response_.body() = answer.body;
         response_.keep_alive(keepAlive);
         response_.prepare_payload();
-        stream_.expires_after(server_->settings.writeTimeout);
+        SetDeadline(server_->settings.writeTimeout);
         http::async_write(stream_, response_, [self = shared_from_this(), keepAlive](ErrorCode error, std::size_t) {
             self->answering_ = false;
             if (error) return self->Close();
@@ -233,7 +233,7 @@ private:
     {
         ErrorCode ignored;
         stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-        stream_.expires_after(kLinger);
+        SetDeadline(kLinger);
         Discard();
     }
 
@@ -245,14 +245,48 @@ private:
         });
     }
 
+    // One timer per connection for all its deadlines, set again only when a deadline comes before
+    // the time it is set for: a later deadline is looked at when it rings. A timer set again at
+    // every read and write cost system calls and handlers on every request.
+    void SetDeadline(std::chrono::milliseconds after)
+    {
+        deadline_ = std::chrono::steady_clock::now() + after;
+        if (watching_ && watchdog_.expiry() <= deadline_) return;
+        watching_ = true;
+        watchdog_.expires_at(deadline_);  // a wait already set ends as cancelled, and returns
+        Watch();
+    }
+
+    void Watch()
+    {
+        watchdog_.async_wait([self = shared_from_this()](ErrorCode error) {
+            if (error) return;
+            if (std::chrono::steady_clock::now() < self->deadline_) {
+                self->watchdog_.expires_at(self->deadline_);
+                return self->Watch();
+            }
+            // The operation under way ends as cancelled and closes the connection.
+            self->watching_ = false;
+            self->timedOut_ = true;
+            ErrorCode ignored;
+            self->stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+            self->stream_.socket().cancel(ignored);
+        });
+    }
+
     void Close()
     {
+        watchdog_.cancel();
         ErrorCode ignored;
         stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
         stream_.close();
     }
 
     beast::tcp_stream stream_;
+    net::steady_timer watchdog_;
+    std::chrono::steady_clock::time_point deadline_;
+    bool watching_ = false;
+    bool timedOut_ = false;
     std::shared_ptr<HttpServer::Impl> server_;
     std::string remote_;
     beast::flat_buffer buffer_;
