@@ -2,10 +2,10 @@
 
 #include "platform/Dialogs.h"
 #include "platform/FileErrors.h"
+#include "platform/ScreenFit.h"
 
 #include <QAction>
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
@@ -15,7 +15,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
-#include <QScreen>
 #include <QShortcut>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -26,20 +25,6 @@ namespace {
 constexpr qreal kZoomStep = 1.25;
 // A page printed finer than this gains nothing on paper and costs memory per page.
 constexpr int kMaxPrintDpi = 300;
-
-// The design size, or nine tenths of the screen's free area when that is smaller (a 1366 x 768
-// screen has about 730 pixels of height to give), centred on that area.
-void FitToScreen(QWidget* window, const QSize& design) {
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen) {
-        window->resize(design);
-        return;
-    }
-    const QRect free = screen->availableGeometry();
-    const QSize size = design.boundedTo(free.size() * 0.9);
-    window->resize(size);
-    window->move(free.center() - QPoint(size.width() / 2, size.height() / 2));
-}
 
 class PreviewWindow : public QWidget {
 public:

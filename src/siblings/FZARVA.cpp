@@ -5,6 +5,7 @@
 #include "operators/FieldFocus.h"
 #include "operators/InputChecks.h"
 #include "platform/KivoError.h"
+#include "platform/ScreenFit.h"
 #include "siblings/ConnectionFiles.h"
 #include "siblings/SpreadsheetNames.h"
 
@@ -18,7 +19,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -75,8 +75,8 @@ QString FZARVA::RowKey(const QTreeWidgetItem* row)
 
 void FZARVA::load()
 {
-    if (QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    // The design size, 12495 x 9630 twips, at 15 twips a pixel.
+    FitToScreen(this, QSize(833, 642));
     DataReg->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     siZ = SiblingConnection(ctx_, Sibling::ZARVA);
     siM = SiblingConnection(ctx_, Sibling::MOVIK);

@@ -76,8 +76,6 @@ void FZARVA::buildControls()
     layout->addWidget(buildOptionsRow());
     layout->addWidget(buildProgressRow());
     layout->addWidget(buildButtonRow());
-    // The design size, 12495 x 9630 twips, at 15 twips a pixel.
-    resize(833, 642);
 }
 
 QWidget* FZARVA::buildSourceRow()
