@@ -108,6 +108,14 @@ QDateTime ParseDecisionTime(const QString& text)
     return QDateTime::fromString(text, kTimeFormat);
 }
 
+QString ShownDecisionTimeSql(const QString& column, ShownTime shown)
+{
+    const int timeLength = shown == ShownTime::Seconds ? 8 : 5;
+    return QStringLiteral("substr(%1,9,2)||'/'||substr(%1,6,2)||'/'||substr(%1,1,4)||' '||substr(%1,12,%2)")
+        .arg(column)
+        .arg(timeLength);
+}
+
 void EnsureDecisionTable(const Database& db)
 {
     if (HasDecisionTable(db))

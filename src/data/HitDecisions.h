@@ -55,6 +55,10 @@ struct HitDecision {
 // The stored form of a decision's date and time, and back (invalid when the text is not one).
 QString FormatDecisionTime(const QDateTime& time);
 QDateTime ParseDecisionTime(const QString& text);
+// An SQL expression showing the stored time `column` as "dd/MM/yyyy HH:mm" (or with ":ss"), with
+// functions both engines have, for the statements that list decisions.
+enum class ShownTime { Minutes, Seconds };
+QString ShownDecisionTimeSql(const QString& column, ShownTime shown);
 
 // Creates VALUTAZIONI and its index when the database has no such table (a database made before
 // decisions were kept); nothing else is touched. Throws KivoError when it cannot.

@@ -13,12 +13,6 @@ QString OutcomeOperator(const AppContext& ctx)
     return ctx.search.OperatorCode.isEmpty() ? ctx.app.CurrentOperator : ctx.search.OperatorCode;
 }
 
-// "dd/MM/yyyy HH:mm" of the stored "yyyy-MM-dd HH:mm:ss.zzz", in SQL both engines run.
-QString DisplayTimeSql(const QString& column)
-{
-    return QStringLiteral("substr(%1,9,2)||'/'||substr(%1,6,2)||'/'||substr(%1,1,4)||' '||substr(%1,12,5)").arg(column);
-}
-
 QString Latest(const QString& column, const OutcomeDecisionContext& decisions)
 {
     return LatestDecisionValueSql(column, decisions.operatorCode, decisions.subject, QStringLiteral("INDICE.db"),
@@ -58,7 +52,7 @@ QString OutcomeGridDecisionColumns(const AppContext& ctx)
     if (!decisions)
         return {};
     const QString carriedOver = QStringLiteral("CASE WHEN idric=") + SqlQuote(ctx.search.OutcomeRunId) +
-                                QStringLiteral(" THEN '' ELSE ") + DisplayTimeSql(QStringLiteral("dataora")) +
+                                QStringLiteral(" THEN '' ELSE ") + ShownDecisionTimeSql(QStringLiteral("dataora"), ShownTime::Minutes) +
                                 QStringLiteral(" END");
     // The reason last: it is the one long text.
     return QStringLiteral(", ") + CurrentDecisionSql(decisions) + QStringLiteral(" AS [") + kDecisionCaption +
@@ -71,7 +65,7 @@ QString OutcomeReportSql(const QString& runId, const std::optional<OutcomeDecisi
 {
     // ": <reason> (<user>, <date>)", or " (<user>, <date>)" without a reason.
     const QString note = QStringLiteral("CASE WHEN motivo='' THEN ' (' ELSE ': '||motivo||' (' END||utente||', '||") +
-                         DisplayTimeSql(QStringLiteral("dataora")) + QStringLiteral("||')'");
+                         ShownDecisionTimeSql(QStringLiteral("dataora"), ShownTime::Minutes) + QStringLiteral("||')'");
     return QStringLiteral("SELECT *, ") + CurrentDecisionSql(decisions) + QStringLiteral(" AS valutazione, ") +
            (decisions ? QStringLiteral("COALESCE(") + Latest(note, *decisions) + QStringLiteral(",'')")
                       : QStringLiteral("''")) +

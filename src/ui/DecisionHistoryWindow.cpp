@@ -7,8 +7,8 @@
 #include "platform/KivoError.h"
 #include "reports/ChildWindows.h"
 #include "reports/WindowParts.h"
-#include "ui/DecisionHistoryReport.h"
-#include "ui/GridCsv.h"
+#include "reports/DecisionHistoryReport.h"
+#include "data/GridCsv.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "ui/GridCsv.h"
+#include "data/GridCsv.h"
 
 #include "platform/FileErrors.h"
 

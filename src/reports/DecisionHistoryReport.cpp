@@ -1,18 +1,12 @@
-#include "ui/DecisionHistoryReport.h"
+#include "reports/DecisionHistoryReport.h"
 
 #include "data/HitDecisions.h"
 
 namespace {
 
-// dataora is stored as yyyy-MM-dd HH:mm:ss.zzz text: shown as dd/MM/yyyy HH:mm:ss, with functions
-// both engines have.
-const QString kShownDate = QStringLiteral(
-    "substr(dataora, 9, 2) || '/' || substr(dataora, 6, 2) || '/' || substr(dataora, 1, 4) || ' ' || "
-    "substr(dataora, 12, 8)");
-
 QString HistoryColumns()
 {
-    return QStringLiteral("SELECT ") + kShownDate +
+    return QStringLiteral("SELECT ") + ShownDecisionTimeSql(QStringLiteral("dataora"), ShownTime::Seconds) +
            QStringLiteral(" AS [Data], soggetto AS [Soggetto], decisione AS [Valutazione], motivo AS [Motivo], "
                           "nomelista AS [Nominativo], lista AS [Lista], idlista AS [Id], utente AS [Utente], "
                           "ocod AS [Operatore], idric AS [Ricerca] FROM valutazioni");
@@ -70,5 +64,4 @@ void SetUpHistoryReport(ReportEngine& engine, const AppContext& ctx, const Decis
     engine.SetParameter(QStringLiteral("PFILTRI"), HistoryFilterText(filter, operatorLabel));
     engine.SetConnection(kReportConnection, ctx.app.Connection);
     engine.SetDatasetSql(QStringLiteral("DS"), HistoryReportSql(filter, order));
-    engine.SetConnection(kReportConnection, ctx.app.Connection);
 }
