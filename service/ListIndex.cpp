@@ -253,17 +253,17 @@ void ListIndex::BuildFallbacks()
     for (std::uint32_t id = 0; id < vocabulary_.size(); ++id)
         if (const std::size_t length = vocabulary_.Text(id).size(); length >= kMinFuzzyLength) deletionCount += length;
     HashedTokenTable::Pairs deletions;
-    HashedTokenTable::Pairs soundKeys;
+    HashedTable<ShapedToken>::Pairs soundKeys;
     deletions.reserve(deletionCount);
     soundKeys.reserve(vocabulary_.size());
     for (std::uint32_t id = 0; id < vocabulary_.size(); ++id) {
         const std::string_view token = vocabulary_.Text(id);
         if (token.size() < kMinFuzzyLength) continue;
         for (const auto& d : OneDeletions(token)) deletions.emplace_back(HashText(d), id);
-        soundKeys.emplace_back(HashText(SoundKey(token)), id);
+        soundKeys.emplace_back(HashText(SoundKey(token)), ShapedToken{id, tokenShapes_[id]});
     }
     deletions_ = HashedTokenTable(std::move(deletions));
-    soundKeys_ = HashedTokenTable(std::move(soundKeys));
+    soundKeys_ = HashedTable<ShapedToken>(std::move(soundKeys));
 }
 
 // Entry numbers ordered by list and identifier, for Find.
@@ -291,25 +291,31 @@ void ListIndex::AddIdentifiers(std::uint32_t entryIndex)
         }
 }
 
-void ListIndex::CandidateTokens(const std::string& searched, std::vector<std::uint32_t>& found) const
+void ListIndex::CandidateTokens(const std::string& searched, const TokenMatcher& matcher,
+                                std::vector<std::uint32_t>& found) const
 {
     found.clear();
-    if (const auto id = vocabulary_.Find(searched)) found.push_back(*id);
+    const auto add = [&](std::uint32_t token) {
+        if (matcher.MayBeSimilar(tokenShapes_[token])) found.push_back(token);
+    };
+    if (const auto id = vocabulary_.Find(searched)) add(*id);
     if (searched.size() < kMinDroppedLength) return;
 
-    const auto addAll = [&](const HashedTokenTable& table, std::string_view key) {
-        table.ForEach(HashText(key), [&](std::uint32_t token) { found.push_back(token); });
-    };
+    const auto addAll = [&](const HashedTokenTable& table, std::string_view key) { table.ForEach(HashText(key), add); };
     // One listed token longer (a letter dropped or written once where it is doubled).
     addAll(deletions_, searched);
     if (searched.size() >= kMinFuzzyLength) {
         // One character changed or swapped, or one too many.
         for (const auto& d : OneDeletions(searched)) {
-            if (const auto id = vocabulary_.Find(d)) found.push_back(*id);
+            if (const auto id = vocabulary_.Find(d)) add(*id);
             addAll(deletions_, d);
         }
-        // Transliterations that differ by more than one edit (MOHAMMED, MUHAMMAD).
-        addAll(soundKeys_, SoundKey(searched));
+        // Transliterations that differ by more than one edit (MOHAMMED, MUHAMMAD); those one edit
+        // apart were found above.
+        if (matcher.MayPairBeyondOneEdit())
+            soundKeys_.ForEach(HashText(SoundKey(searched)), [&](const ShapedToken& t) {
+                if (matcher.MayBeSimilarBeyondOneEdit(t.shape)) found.push_back(t.token);
+            });
     }
 }
 
@@ -467,12 +473,10 @@ void ListIndex::FillSimilarFromIndex(Query& query, std::span<const Query> earlie
         }
         const TokenMatcher& matcher = query.matchers[i];
         thread_local std::vector<std::uint32_t> candidates;  // kept: no allocation per search
-        CandidateTokens(query.tokens[i], candidates);
-        for (std::uint32_t token : candidates) {
-            if (!matcher.MayBeSimilar(tokenShapes_[token])) continue;
+        CandidateTokens(query.tokens[i], matcher, candidates);
+        for (std::uint32_t token : candidates)
             if (const double s = matcher.Similarity(vocabulary_.Text(token)); s > 0.0)
                 similar.emplace_back(token, static_cast<float>(s));
-        }
         // A token found by more than one way is there more than once, with the same similarity.
         std::sort(similar.begin(), similar.end());
         similar.erase(std::unique(similar.begin(), similar.end()), similar.end());

@@ -92,8 +92,10 @@ private:
     bool IsListedWord(const std::string& piece) const;
     std::vector<std::string> SplitGluedWords(const std::vector<std::string>& tokens) const;
     std::vector<std::string> JoinSplitWords(const std::vector<std::string>& tokens) const;
-    // The listed tokens that may be similar to a searched one (some more than once).
-    void CandidateTokens(const std::string& searchedToken, std::vector<std::uint32_t>& found) const;
+    // The listed tokens that the index finds for a searched one, less those whose shape rules them
+    // out; some more than once.
+    void CandidateTokens(const std::string& searchedToken, const TokenMatcher& matcher,
+                         std::vector<std::uint32_t>& found) const;
     void FillSimilarFromIndex(Query& query, std::span<const Query> earlier = {}) const;
     void FillSimilarByScan(Query& query) const;
     void CandidateVariants(const Query& query, double threshold, SearchScratch& scratch,
@@ -118,8 +120,14 @@ private:
     std::vector<std::uint32_t> postingStarts_;
     std::vector<std::uint32_t> postingVariants_;
     // Listed tokens by the hash of each of their one-deletions, and by the hash of their sound key.
+    // A sound key is shared by many more tokens than a deletion: its tokens carry their shape, so
+    // that those too far from the searched one are dropped without a read elsewhere.
+    struct ShapedToken {
+        std::uint32_t token;
+        TokenShape shape;
+    };
     HashedTokenTable deletions_;
-    HashedTokenTable soundKeys_;
+    HashedTable<ShapedToken> soundKeys_;
     std::unordered_map<std::string, std::vector<std::uint32_t>> identifiers_;  // document number -> entries
     std::vector<std::uint32_t> byListAndId_;  // entry numbers ordered by list and identifier
 };

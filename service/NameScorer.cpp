@@ -105,6 +105,13 @@ TokenShape ShapeOf(std::string_view token)
     return shape;
 }
 
+bool TokenMatcher::MayPairBeyondOneEdit() const { return AllowedEdits(shape_.length) > 1; }
+
+bool TokenMatcher::MayBeSimilarBeyondOneEdit(TokenShape listed) const
+{
+    return AllowedEdits(std::min(shape_.length, listed.length)) > 1 && MayBeSimilar(listed);
+}
+
 TokenMatcher::TokenMatcher(std::string_view searched)
     : searched_(searched), soundKey_(SoundKey(searched)), shape_(ShapeOf(searched)), pattern_(searched)
 {

@@ -46,6 +46,11 @@ public:
     // False when no listed token of this shape can be similar: too many letters or too great a
     // length apart for the edits that similar tokens may differ by.
     bool MayBeSimilar(TokenShape listed) const;
+    // Tokens one edit apart are found through their one-deletions; only tokens that sound alike
+    // and are both long enough may be similar while more edits apart. Whether this searched token
+    // is long enough, and whether a listed token of this shape may be such a one.
+    bool MayPairBeyondOneEdit() const;
+    bool MayBeSimilarBeyondOneEdit(TokenShape listed) const;
 
 private:
     double EditedSimilarity(std::string_view listed) const;

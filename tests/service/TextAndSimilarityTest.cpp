@@ -148,12 +148,14 @@ TEST(Similarity, ShapeBoundNeverDropsASimilarPair)
 {
     // Words and the same words after a few random edits (letters replaced, added, dropped,
     // neighbours swapped), from few letters so that many pairs are similar: the cheap bound that
-    // the index checks first must let every similar pair through.
+    // the index checks first must let every similar pair through, and those more than one edit
+    // apart (which only the sound-key lookup finds) through its narrower bound too.
     std::mt19937 random(11);
     const std::string letters = "AEIMNORSDH2";
     const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
     const auto letter = [&] { return letters[pick(letters.size())]; };
     std::size_t similar = 0;
+    std::size_t beyondOneEdit = 0;
     for (int n = 0; n < 30000; ++n) {
         std::string a(1 + pick(14), 'A');
         for (char& c : a) c = letter();
@@ -171,9 +173,15 @@ TEST(Similarity, ShapeBoundNeverDropsASimilarPair)
         if (TokenSimilarity(a, b) > 0.0) {
             ++similar;
             ASSERT_TRUE(matcher.MayBeSimilar(ShapeOf(b))) << a << " / " << b;
+            if (a.size() > 1 && b.size() > 1 && BoundedEditDistance(a, b, 1) > 1) {
+                ++beyondOneEdit;
+                ASSERT_TRUE(matcher.MayPairBeyondOneEdit() && matcher.MayBeSimilarBeyondOneEdit(ShapeOf(b)))
+                    << a << " / " << b;
+            }
         }
     }
     EXPECT_GT(similar, 5000u);
+    EXPECT_GT(beyondOneEdit, 100u);
     // And it does keep apart what cannot pair.
     const struct { const char* a; const char* b; } apart[] = {
         {"OSAMA", "OSMANOVIC"},   // lengths too far apart
@@ -181,6 +189,8 @@ TEST(Similarity, ShapeBoundNeverDropsASimilarPair)
         {"MARIO", "MUNDT"},
     };
     for (const auto& c : apart) EXPECT_FALSE(TokenMatcher(c.a).MayBeSimilar(ShapeOf(c.b))) << c.a << " / " << c.b;
+    EXPECT_FALSE(TokenMatcher("OSAMA").MayPairBeyondOneEdit());  // USAMA is one edit away
+    EXPECT_FALSE(TokenMatcher("MOHAMMED").MayBeSimilarBeyondOneEdit(ShapeOf("MAHMD")));
 }
 
 TEST(Scoring, MissingMiddleNamesCostLittleExtraSearchedNamesCostMuch)
