@@ -1,6 +1,7 @@
 #include "operators/OperatorRegister.h"
 
 #include "data/GridModule.h"
+#include "data/OperatorRecords.h"
 #include "data/SqlText.h"
 #include "operators/FieldFocus.h"
 #include "operators/InputChecks.h"
@@ -310,19 +311,8 @@ void FOPC::Aggiorna()
 
 void FOPC::storeOperator(const QString& code)
 {
-    const Database& db = ctx_.app.Connection;
-    const QString key = SqlQuote(code);
-    const bool exists = db.firstRow(QStringLiteral("SELECT * From OPE WHERE OCOD=") + key).has_value();
-    const QString values[] = {SqlQuote(torag->text()), SqlQuote(topiva->text()), SqlQuote(tocf->text()),
-                              SqlQuote(toindi->text()), SqlQuote(tocap->text()), SqlQuote(toloca->text()),
-                              SqlQuote(topr->text())};
-    if (exists) {
-        db.execute(QStringLiteral("UPDATE OPE SET ORAG=%1, OPIVA=%2, OCF=%3, OINDI=%4, OCAP=%5, OLOCA=%6, OPR=%7 WHERE OCOD=%8")
-                       .arg(values[0], values[1], values[2], values[3], values[4], values[5], values[6], key));
-    } else {
-        db.execute(QStringLiteral("INSERT INTO OPE (OCOD, ORAG, OPIVA, OCF, OINDI, OCAP, OLOCA, OPR) VALUES (%1, %2, %3, %4, %5, %6, %7, %8)")
-                       .arg(key, values[0], values[1], values[2], values[3], values[4], values[5], values[6]));
-    }
+    SaveOperator(ctx_.app.Connection, {code, torag->text(), topiva->text(), tocf->text(), toindi->text(), tocap->text(),
+                                       toloca->text(), topr->text()});
 }
 
 void FOPC::Conferma()

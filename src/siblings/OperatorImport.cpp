@@ -1,6 +1,6 @@
 #include "siblings/OperatorImport.h"
 
-#include "data/SqlText.h"
+#include "data/OperatorRecords.h"
 #include "platform/KivoError.h"
 
 #include <QSqlError>
@@ -14,10 +14,6 @@ const QString kCopyTitle = QStringLiteral("Copia Operatori");
 constexpr int kNameWidth = 50;  // ORAG as the operator window takes it
 
 // The eight columns of KIVO's OPE that the import writes, in this order.
-struct OperatorRow {
-    QString ocod, orag, opiva, ocf, oindi, ocap, oloca, opr;
-};
-
 struct SiblingTexts {
     QString name;
     QString statement;
@@ -43,7 +39,7 @@ QString Column(const QSqlRecord& record, const char* name)
     return record.value(index).toString();
 }
 
-OperatorRow MapRow(Sibling sibling, const QSqlRecord& r)
+OperatorRecord MapRow(Sibling sibling, const QSqlRecord& r)
 {
     if (sibling == Sibling::MOVIK) {
         return {Column(r, "OCOD"), Column(r, "ODES").trimmed().left(kNameWidth), QString(), Column(r, "OCF"),
@@ -54,33 +50,15 @@ OperatorRow MapRow(Sibling sibling, const QSqlRecord& r)
 }
 
 // Every operator of the sibling, read before anything is written.
-std::vector<OperatorRow> ReadSiblingOperators(const AppContext& ctx, Sibling sibling)
+std::vector<OperatorRecord> ReadSiblingOperators(const AppContext& ctx, Sibling sibling)
 {
     QSqlQuery query = ctx.sibling.connection.select(TextsOf(sibling).statement);
-    std::vector<OperatorRow> rows;
+    std::vector<OperatorRecord> rows;
     while (query.next())
         rows.push_back(MapRow(sibling, query.record()));
     if (query.lastError().isValid())
         throw KivoError(ErrorNumber::InvalidProcedureCall, query.lastError().text(), kSource);
     return rows;
-}
-
-enum class Written { Added, Updated };
-
-// Values are quoted with apostrophes doubled, so a code like D'ANGELO finds its row and is stored whole.
-Written WriteOperator(const Database& db, const OperatorRow& o)
-{
-    const QString key = SqlQuote(o.ocod);
-    if (db.firstRow(QStringLiteral("SELECT * From OPE where OCOD=") + key)) {
-        db.execute(QStringLiteral("UPDATE OPE SET ORAG=%1, OPIVA=%2, OCF=%3, OINDI=%4, OCAP=%5, OLOCA=%6, OPR=%7 WHERE OCOD=%8")
-                       .arg(SqlQuote(o.orag), SqlQuote(o.opiva), SqlQuote(o.ocf), SqlQuote(o.oindi), SqlQuote(o.ocap),
-                            SqlQuote(o.oloca), SqlQuote(o.opr), key));
-        return Written::Updated;
-    }
-    db.execute(QStringLiteral("INSERT INTO OPE (OCOD, ORAG, OPIVA, OCF, OINDI, OCAP, OLOCA, OPR) VALUES (%1, %2, %3, %4, %5, %6, %7, %8)")
-                   .arg(key, SqlQuote(o.orag), SqlQuote(o.opiva), SqlQuote(o.ocf), SqlQuote(o.oindi), SqlQuote(o.ocap),
-                        SqlQuote(o.oloca), SqlQuote(o.opr)));
-    return Written::Added;
 }
 
 QString Count(int n, const char* one, const char* many)
@@ -114,7 +92,7 @@ void ImportOperators(AppContext& ctx, Sibling sibling, const std::function<void(
     if (!Confirmed(ctx, texts))
         return;
 
-    std::vector<OperatorRow> rows;
+    std::vector<OperatorRecord> rows;
     try {
         rows = ReadSiblingOperators(ctx, sibling);
     } catch (const KivoError& error) {
@@ -126,9 +104,9 @@ void ImportOperators(AppContext& ctx, Sibling sibling, const std::function<void(
 
     int added = 0;
     int updated = 0;
-    for (const OperatorRow& row : rows) {
+    for (const OperatorRecord& row : rows) {
         try {
-            (WriteOperator(ctx.app.Connection, row) == Written::Added ? added : updated) += 1;
+            (SaveOperator(ctx.app.Connection, row) == OperatorSaved::Added ? added : updated) += 1;
         } catch (const KivoError& error) {
             refreshRegister();
             ctx.dialogs->inform(QStringLiteral("Copia interrotta all'operatore %1: %2\nOperatori copiati prima dell'errore: %3.")

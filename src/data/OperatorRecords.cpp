@@ -1,0 +1,18 @@
+#include "data/OperatorRecords.h"
+
+#include "data/SqlText.h"
+
+OperatorSaved SaveOperator(const Database& db, const OperatorRecord& o)
+{
+    const QString key = SqlQuote(o.ocod);
+    if (db.firstRow(QStringLiteral("SELECT * From OPE WHERE OCOD=") + key)) {
+        db.execute(QStringLiteral("UPDATE OPE SET ORAG=%1, OPIVA=%2, OCF=%3, OINDI=%4, OCAP=%5, OLOCA=%6, OPR=%7 WHERE OCOD=%8")
+                       .arg(SqlQuote(o.orag), SqlQuote(o.opiva), SqlQuote(o.ocf), SqlQuote(o.oindi), SqlQuote(o.ocap),
+                            SqlQuote(o.oloca), SqlQuote(o.opr), key));
+        return OperatorSaved::Updated;
+    }
+    db.execute(QStringLiteral("INSERT INTO OPE (OCOD, ORAG, OPIVA, OCF, OINDI, OCAP, OLOCA, OPR) VALUES (%1, %2, %3, %4, %5, %6, %7, %8)")
+                   .arg(key, SqlQuote(o.orag), SqlQuote(o.opiva), SqlQuote(o.ocf), SqlQuote(o.oindi), SqlQuote(o.ocap),
+                        SqlQuote(o.oloca), SqlQuote(o.opr)));
+    return OperatorSaved::Added;
+}

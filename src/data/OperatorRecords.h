@@ -1,0 +1,17 @@
+#pragma once
+// The operators of table OPE as the operator register and the import from a sibling store them.
+
+#include "data/Database.h"
+
+#include <QString>
+
+struct OperatorRecord {
+    QString ocod, orag, opiva, ocf, oindi, ocap, oloca, opr;
+};
+
+enum class OperatorSaved { Added, Updated };
+
+// Updates the row of the operator's code when there is one, adds a row otherwise. Values are
+// quoted with apostrophes doubled, so a code like D'ANGELO finds its row and is stored whole.
+// Throws KivoError when the database refuses the statement.
+OperatorSaved SaveOperator(const Database& db, const OperatorRecord& record);
