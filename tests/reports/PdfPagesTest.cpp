@@ -5,6 +5,7 @@
 #include "reports/PdfPages.h"
 #include "reports/PdfPagesPieces.h"
 #include "reports/PieceLayoutThread.h"
+#include "platform/KivoError.h"
 
 #include <QFile>
 #include <QImage>
@@ -240,6 +241,22 @@ TEST(PdfPages, TheLayoutThreadHandsEveryPieceOverInOrderAndStopsWhenLeftEarly) {
     // Leaving after the first piece, with the thread still laying out: it stops, nothing waits forever.
     PieceLayoutThread layouts(pieces, 600, font);
     EXPECT_NE(layouts.next(), nullptr);
+}
+
+TEST(PdfPages, PagesThatCannotBeNumberedAreAFailureNotAReport) {
+    // The pages are numbered through files in the temporary folder; when it cannot take them (here
+    // it is a file) there is no report.
+    QTemporaryDir dir;
+    const QString notAFolder = dir.filePath(QStringLiteral("file"));
+    QFile(notAFolder).open(QIODevice::WriteOnly);
+    const QByteArray saved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(notAFolder));
+    EXPECT_THROW(HtmlToPdf(kHead + BandedTable(3) + QStringLiteral("</body></html>")), KivoError);
+    if (saved.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", saved);
+    EXPECT_TRUE(HtmlToPdf(kHead + BandedTable(3) + QStringLiteral("</body></html>")).startsWith("%PDF-"));
 }
 
 }  // namespace
