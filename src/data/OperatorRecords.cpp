@@ -2,6 +2,15 @@
 
 #include "data/SqlText.h"
 
+std::vector<std::pair<QString, QString>> OperatorCodesAndNames(const Database& db)
+{
+    std::vector<std::pair<QString, QString>> operators;
+    QSqlQuery query = db.select(QStringLiteral("SELECT ocod, orag FROM OPE ORDER BY ORAG"));
+    while (query.next())
+        operators.emplace_back(query.value(0).toString(), query.value(1).toString().trimmed());
+    return operators;
+}
+
 OperatorSaved SaveOperator(const Database& db, const OperatorRecord& o)
 {
     const QString key = SqlQuote(o.ocod);

@@ -50,10 +50,6 @@ public:
     QString RenderHtml() const;
     QByteArray RenderPdf() const;
 
-    QString templatePath() const { return templatePath_; }
-    const std::vector<std::pair<QString, QString>>& parameters() const { return parameters_; }
-    QString datasetSql(const QString& name) const { return datasets_.value(name); }
-
 private:
     QString templatePath_;
     QString templateText_;

@@ -1,14 +1,15 @@
 #include "ui/DecisionHistoryWindow.h"
 
+#include "data/GridCsv.h"
 #include "data/GridModule.h"
+#include "data/OperatorRecords.h"
 #include "operators/InputChecks.h"
 #include "platform/DesktopOpen.h"
 #include "platform/FileNameText.h"
 #include "platform/KivoError.h"
 #include "reports/ChildWindows.h"
-#include "reports/WindowParts.h"
 #include "reports/DecisionHistoryReport.h"
-#include "data/GridCsv.h"
+#include "reports/WindowParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -177,11 +178,8 @@ void FStorico::fillOperators()
     const QString chosen = cbOperatore->currentData().toString();
     cbOperatore->clear();
     cbOperatore->addItem(QStringLiteral("Tutti gli operatori"), QString());
-    QSqlQuery query = ctx_.app.Connection.select(QStringLiteral("SELECT ocod, orag FROM OPE ORDER BY ORAG"));
-    while (query.next()) {
-        const QString code = query.value(0).toString();
-        cbOperatore->addItem(code + QStringLiteral(" - ") + query.value(1).toString().trimmed(), code);
-    }
+    for (const auto& [code, name] : OperatorCodesAndNames(ctx_.app.Connection))
+        cbOperatore->addItem(code + QStringLiteral(" - ") + name, code);
     cbOperatore->setCurrentIndex(std::max(0, cbOperatore->findData(chosen)));
 }
 

@@ -25,7 +25,6 @@ public:
     void load();
 
     QMdiArea* mdiArea() { return area_; }
-    WindowNavigator& navigator() { return *navigator_; }
     // "FOPC", "FESITO" or "FDETT": the child window that came to the front last; read by "Annulla".
     void setCurrentWindow(const QString& key) { currentWindow_ = key; }
     QString currentWindow() const { return currentWindow_; }
