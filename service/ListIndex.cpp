@@ -319,7 +319,10 @@ void ListIndex::CandidateTokens(const std::string& searched, const TokenMatcher&
     }
 }
 
-double ListIndex::ScoreVariant(const Query& query, const Variant& variant, std::vector<TokenPair>* pairs) const
+// With the search's marks, a listed token not marked for a searched one is known to be unlike it
+// without looking through that one's similar tokens.
+double ListIndex::ScoreVariant(const Query& query, const Variant& variant, const SearchScratch* marks,
+                               std::vector<TokenPair>* pairs) const
 {
     const std::size_t ns = query.tokens.size();
     const std::size_t nl = variant.tokenCount;
@@ -331,10 +334,11 @@ double ListIndex::ScoreVariant(const Query& query, const Variant& variant, std::
         const std::uint32_t token = variantTokens_[variant.firstToken + j];
         listedWeights[j] = tokenWeights_[token];
         const bool listedInitial = vocabulary_.Text(token).size() == 1;
+        const std::uint32_t marked = marks ? marks->SimilarMask(token) : ~std::uint32_t{0};
         for (std::size_t i = 0; i < ns; ++i) {
             if (query.direct[i] || listedInitial)
                 similarity[i * nl + j] = static_cast<float>(query.matchers[i].Similarity(vocabulary_.Text(token)));
-            else
+            else if (marked & (1u << i))
                 similarity[i * nl + j] = SimilarityOf(query.similar[i], token);
         }
     }
@@ -573,7 +577,7 @@ void ListIndex::KeepIfAbove(const Query& query, std::uint32_t variantId, std::ui
 {
     const Variant& variant = variants_[variantId];
     if (BestPossibleScore(PossiblyPaired(variant, scratch), query.weights, query.direct) < threshold) return;
-    const double score = ScoreVariant(query, variant);
+    const double score = ScoreVariant(query, variant, &scratch);
     if (score < threshold) return;
     const Hit hit{variant.entry, score, variantId, reading};
     const auto [it, added] = best.try_emplace(variant.entry, hit);
@@ -633,7 +637,7 @@ MatchExplanation ListIndex::Explain(std::string_view searched, const Hit& hit) c
     const Variant& variant = variants_[hit.variant];
     FillSimilarFromIndex(query);
     std::vector<TokenPair> pairs;
-    ScoreVariant(query, variant, &pairs);
+    ScoreVariant(query, variant, nullptr, &pairs);
     explanation.matchedName = VariantName(variant);
     for (const TokenPair& p : pairs)
         explanation.pairs.push_back({query.tokens[p.searched], std::string(vocabulary_.Text(variantTokens_[variant.firstToken + p.listed])),

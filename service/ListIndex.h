@@ -105,7 +105,8 @@ private:
     void KeepIfAbove(const Query& query, std::uint32_t variantId, std::uint32_t reading, double threshold,
                      const SearchScratch& scratch, BestHits& best) const;
     void SearchIdentifiers(std::string_view searched, BestHits& best) const;
-    double ScoreVariant(const Query& query, const Variant& variant, std::vector<TokenPair>* pairs = nullptr) const;
+    double ScoreVariant(const Query& query, const Variant& variant, const SearchScratch* marks,
+                        std::vector<TokenPair>* pairs = nullptr) const;
     std::vector<Hit> Rank(const BestHits& best, std::size_t maxHits) const;
     const std::string& VariantName(const Variant& variant) const;
 

@@ -6,7 +6,7 @@
 
 #include <pugixml.hpp>
 
-#include <sstream>
+#include <string>
 
 namespace kivo::service {
 
@@ -89,12 +89,19 @@ pugi::xml_node AppendEnvelopeBody(pugi::xml_document& doc)
     return envelope.append_child("soap:Body");
 }
 
+// Straight into the answer's string: a string stream per answer cost more than the writing.
+class StringWriter : public pugi::xml_writer {
+public:
+    void write(const void* data, std::size_t size) override { text.append(static_cast<const char*>(data), size); }
+    std::string text;
+};
+
 std::string Serialise(const pugi::xml_document& doc)
 {
-    std::ostringstream out;
+    StringWriter out;
     // No indentation: a blank between the result's children would be one more detail line.
     doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-    return out.str();
+    return std::move(out.text);
 }
 
 void AppendRecord(pugi::xml_node& result, const std::string& name, const std::string& list, const std::string& id)
