@@ -4,24 +4,12 @@
 
 #include "platform/KivoError.h"
 #include "support/RefusingDesktop.h"
+#include "support/UrlRecorder.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QObject>
-#include <QUrl>
 
 namespace {
-
-class OpenedFiles : public QObject {
-    Q_OBJECT
-public:
-    OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QStringList paths;
-public slots:
-    void open(const QUrl& url) { paths << url.toLocalFile(); }
-};
 
 QStringList PdfFilesIn(const QString& folder)
 {
@@ -37,7 +25,7 @@ TEST_F(MassDocumentsTest, DocumentsAreWrittenAsideUntilComplete)
     QDir().mkpath(outPath(QStringLiteral("out")));
     MassDocumentOptions o = options(true, true);
     o.openWhenDone = true;
-    OpenedFiles opened;
+    UrlRecorder opened{{QStringLiteral("file")}};
     {
         MassDocuments docs(ctx, op, o);
         docs.BeginSheets(sheets);
@@ -55,7 +43,7 @@ TEST_F(MassDocumentsTest, DocumentsAreWrittenAsideUntilComplete)
     EXPECT_EQ(PdfFilesIn(outPath(QStringLiteral("out"))), (QStringList{QStringLiteral("riep.pdf"), QStringLiteral("schede.pdf")}));
     EXPECT_TRUE(QpdfChecks(sheets));
     EXPECT_TRUE(QpdfChecks(summary));
-    EXPECT_EQ(opened.paths, (QStringList{sheets, summary}));
+    EXPECT_EQ(opened.localFiles(), (QStringList{sheets, summary}));
 }
 
 // No PDF viewer: each finished document is still complete, and the user is told which one could not
@@ -146,4 +134,3 @@ TEST_F(MassDocumentsTest, DocumentThatCannotBeCreatedIsReported)
     EXPECT_TRUE(QpdfChecks(outPath(QStringLiteral("riep.pdf"))));
 }
 
-#include "MassDocumentsLifecycleTest.moc"

@@ -4,18 +4,7 @@
 #include "support/TopLevelWindows.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QWidget>
-
-OpenedUrls::OpenedUrls() {
-    for (const char* scheme : {"file", "http", "https"})
-        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
-}
-
-OpenedUrls::~OpenedUrls() {
-    for (const char* scheme : {"file", "http", "https"})
-        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-}
 
 std::vector<qsizetype> Positions(const QString& text, const QStringList& parts) {
     std::vector<qsizetype> positions;

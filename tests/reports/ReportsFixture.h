@@ -6,25 +6,13 @@
 #include "support/PdfReadBack.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramDir.h"
+#include "support/UrlRecorder.h"
 
 #include <QApplication>
-#include <QObject>
 #include <QWidget>
 #include <QString>
 #include <QStringList>
-#include <QUrl>
 #include <gtest/gtest.h>
-
-// Records what the program asks the desktop to open instead of starting a viewer or a browser.
-class OpenedUrls : public QObject {
-    Q_OBJECT
-public:
-    OpenedUrls();
-    ~OpenedUrls() override;
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
 
 // The visible window of the type, or null.
 template <typename Window>
@@ -56,6 +44,6 @@ protected:
     TempProgramDir program;
     FakeSoapServer server;
     ScriptedDialogs dialogs;
-    OpenedUrls opened;
+    UrlRecorder opened{{QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https")}};
     AppContext ctx;
 };

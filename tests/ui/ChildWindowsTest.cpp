@@ -9,9 +9,9 @@
 #include "support/FakeSoapServer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramDir.h"
+#include "support/UrlRecorder.h"
 #include "ui/MainWindowFA.h"
 #include "ui/WelcomeWindow.h"
-#include "UrlRecorder.h"
 
 #include <QAction>
 #include <QApplication>

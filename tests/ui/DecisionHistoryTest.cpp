@@ -10,12 +10,12 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramDir.h"
 #include "support/TopLevelWindows.h"
+#include "support/UrlRecorder.h"
 #include "reports/DecisionHistoryReport.h"
 #include "ui/DecisionHistoryWindow.h"
 #include "data/GridCsv.h"
 #include "ui/MainWindowFA.h"
 #include "ui/WelcomeWindow.h"
-#include "UrlRecorder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -386,7 +386,7 @@ TEST_F(DecisionHistory, SaveProposesTheOperatorAndReportsAFileThatCannotBeWritte
     ASSERT_EQ(dialogs.saveRequests.size(), 2u);
     EXPECT_EQ(dialogs.saveRequests[1].proposal, QStringLiteral("KIVO_STORICO_VALUTAZIONI_OP 2.pdf"));
     EXPECT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(opened.opened.isEmpty());
+    EXPECT_TRUE(opened.urls.isEmpty());
 }
 
 // No PDF viewer: the file is written all the same and the user is told it could not be shown.
@@ -417,8 +417,8 @@ TEST_F(DecisionHistory, PdfPrintsTheShownRowsInTheirOrderWithTheFilters)
     const QString path = save(window->CmPDF, QStringLiteral("storico.pdf"));
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.texts().join(u'\n').toStdString();
     ASSERT_TRUE(PdfChecks(path));
-    ASSERT_EQ(opened.opened.size(), 1);
-    EXPECT_TRUE(opened.opened[0].endsWith(QStringLiteral("storico.pdf")));
+    ASSERT_EQ(opened.urls.size(), 1);
+    EXPECT_TRUE(opened.localFiles()[0].endsWith(QStringLiteral("storico.pdf")));
 
     const QString text = PdfText(path);
     for (const char* part : {"STORICO DELLE VALUTAZIONI", "Operatore: tutti", "solo la valutazione corrente",

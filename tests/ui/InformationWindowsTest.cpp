@@ -5,9 +5,9 @@
 #include "support/RefusingDesktop.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramDir.h"
+#include "support/UrlRecorder.h"
 #include "ui/ExternalLinks.h"
 #include "ui/InformationWindows.h"
-#include "UrlRecorder.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -46,13 +46,13 @@ TEST_F(InformationWindows, SitesWindowOpensEachPageFromButtonAndPicture)
         {"Command3", "Picture3", "https://onu.example/1267"},
     };
     for (const auto& [button, picture, address] : sites) {
-        desktop.opened.clear();
+        desktop.urls.clear();
         auto* command = window.findChild<QPushButton*>(QLatin1String(button));
         ASSERT_NE(command, nullptr) << button;
         EXPECT_EQ(command->text(), QLatin1String(address));
         command->click();
         window.findChild<QToolButton*>(QLatin1String(picture))->click();
-        EXPECT_EQ(desktop.opened, (QStringList{QLatin1String(address), QLatin1String(address)})) << button;
+        EXPECT_EQ(desktop.addresses(), (QStringList{QLatin1String(address), QLatin1String(address)})) << button;
     }
     EXPECT_TRUE(dialogs.messages.empty());
 }
@@ -97,7 +97,7 @@ TEST_F(InformationWindows, VersionWindowShowsTheEditionAndStartsMails)
     QTest::mouseClick(sales, Qt::LeftButton);
     QTest::mouseClick(support, Qt::LeftButton);
     // The support mail goes to the technical address, not to the one shown.
-    EXPECT_EQ(desktop.opened, (QStringList{MailAddress(QStringLiteral("vendite@kivo.example")),
+    EXPECT_EQ(desktop.addresses(), (QStringList{MailAddress(QStringLiteral("vendite@kivo.example")),
                                            MailAddress(QStringLiteral("tecnici@kivo.example"))}));
     EXPECT_EQ(MailAddress(QStringLiteral("a@b.it")), QStringLiteral("mailto:a@b.it?subject=Utente%20KIVO:"));
 
@@ -118,8 +118,8 @@ TEST_F(InformationWindows, TheShippedEuPageEndsWithTheEnFragment)
     EXPECT_EQ(ctx.sites.paginaUE, SiteSettings{}.paginaUE);
     FSiti window(ctx);
     window.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-    ASSERT_EQ(desktop.opened.size(), 1);
-    EXPECT_FALSE(desktop.opened[0].contains(u'#')) << desktop.opened[0].toStdString();
+    ASSERT_EQ(desktop.urls.size(), 1);
+    EXPECT_FALSE(desktop.addresses()[0].contains(u'#')) << desktop.addresses()[0].toStdString();
     EXPECT_FALSE(ctx.sites.mailAssistenza.isEmpty());
 }
 
