@@ -2,6 +2,16 @@
 
 #include "data/SqlText.h"
 
+std::optional<OperatorRecord> FindOperator(const Database& db, const QString& code)
+{
+    const auto row = db.firstRow(QStringLiteral("SELECT * From OPE WHERE OCOD=") + SqlQuote(code));
+    if (!row)
+        return std::nullopt;
+    const auto text = [&](const char* column) { return row->value(QLatin1String(column)).toString(); };
+    return OperatorRecord{text("ocod"),  text("orag"), text("opiva"), text("ocf"),
+                          text("oindi"), text("ocap"), text("oloca"), text("opr")};
+}
+
 std::vector<std::pair<QString, QString>> OperatorCodesAndNames(const Database& db)
 {
     std::vector<std::pair<QString, QString>> operators;
@@ -14,7 +24,7 @@ std::vector<std::pair<QString, QString>> OperatorCodesAndNames(const Database& d
 OperatorSaved SaveOperator(const Database& db, const OperatorRecord& o)
 {
     const QString key = SqlQuote(o.ocod);
-    if (db.firstRow(QStringLiteral("SELECT * From OPE WHERE OCOD=") + key)) {
+    if (FindOperator(db, o.ocod)) {
         db.execute(QStringLiteral("UPDATE OPE SET ORAG=%1, OPIVA=%2, OCF=%3, OINDI=%4, OCAP=%5, OLOCA=%6, OPR=%7 WHERE OCOD=%8")
                        .arg(SqlQuote(o.orag), SqlQuote(o.opiva), SqlQuote(o.ocf), SqlQuote(o.oindi), SqlQuote(o.ocap),
                             SqlQuote(o.oloca), SqlQuote(o.opr), key));

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 
 #include <QString>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,9 @@ struct OperatorRecord {
 };
 
 enum class OperatorSaved { Added, Updated };
+
+// The operator of the code, as stored (empty texts for empty columns); nothing when there is none.
+std::optional<OperatorRecord> FindOperator(const Database& db, const QString& code);
 
 // Every operator's code and business name (trimmed), by name: the operators a list offers.
 std::vector<std::pair<QString, QString>> OperatorCodesAndNames(const Database& db);

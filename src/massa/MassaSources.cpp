@@ -1,5 +1,6 @@
 #include "massa/MassaSources.h"
 
+#include "data/OperatorRecords.h"
 #include "data/SqlText.h"
 
 #include <QSqlQuery>
@@ -59,11 +60,9 @@ std::vector<MassRecord> ReadCustomers(const Database& sibling, MassSource source
 
 MassOperator ReadRegisterOperator(const AppContext& ctx)
 {
-    const QSqlRecord row =
-        ctx.app.Connection.firstRow(QStringLiteral("SELECT * From OPE WHERE OCOD=") + SqlQuote(ctx.app.CurrentOperator))
-            .value_or(QSqlRecord());
-    auto text = [&row](const char* column) { return row.value(QLatin1String(column)).toString(); };
-    const QString name = row.isEmpty() ? ctx.app.CurrentOperatorName : text("ORAG");
-    return ExcelOperator(ctx.app.CurrentOperatorName.isEmpty() ? name : ctx.app.CurrentOperatorName, name, text("OLOCA"),
-                         text("OPR"), text("OPIVA"));
+    const std::optional<OperatorRecord> found = FindOperator(ctx.app.Connection, ctx.app.CurrentOperator);
+    const OperatorRecord row = found.value_or(OperatorRecord());
+    const QString name = found ? row.orag : ctx.app.CurrentOperatorName;
+    return ExcelOperator(ctx.app.CurrentOperatorName.isEmpty() ? name : ctx.app.CurrentOperatorName, name, row.oloca,
+                         row.opr, row.opiva);
 }

@@ -241,18 +241,17 @@ void FOPC::LVOpe_Click()
 
 void FOPC::showOperator()
 {
-    const auto record = ctx_.app.Connection.firstRow(QStringLiteral("SELECT * From OPE WHERE OCOD=") + SqlQuote(ctx_.app.CurrentOperator));
+    const std::optional<OperatorRecord> record = FindOperator(ctx_.app.Connection, ctx_.app.CurrentOperator);
     if (!record)
         return;
-    const auto text = [&](const char* column) { return record->value(QLatin1String(column)).toString(); };
-    tocod->setText(text("ocod"));
-    torag->setText(text("orag"));
-    topiva->setText(text("opiva"));
-    tocf->setText(text("ocf"));
-    toindi->setText(text("oindi"));
-    tocap->setText(text("ocap"));
-    toloca->setText(text("oloca"));
-    topr->setText(text("opr"));
+    tocod->setText(record->ocod);
+    torag->setText(record->orag);
+    topiva->setText(record->opiva);
+    tocf->setText(record->ocf);
+    toindi->setText(record->oindi);
+    tocap->setText(record->ocap);
+    toloca->setText(record->oloca);
+    topr->setText(record->opr);
     ctx_.app.CurrentOperator = tocod->text();
     ctx_.app.CurrentOperatorName = torag->text();
 }

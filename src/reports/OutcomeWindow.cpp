@@ -2,6 +2,7 @@
 #include "platform/FileNameText.h"
 
 #include "data/GridModule.h"
+#include "data/OperatorRecords.h"
 #include "data/SqlText.h"
 #include "platform/KivoError.h"
 #include "reports/ChildWindows.h"
@@ -131,9 +132,8 @@ void FEsito::showOperatorName() {
         vRag->setText(ctx_.app.ReportOperatorLabel);
         return;
     }
-    const auto row = ctx_.app.Connection.firstRow(QStringLiteral("SELECT * From OPE WHERE OCOD=") +
-                                                   SqlQuote(ctx_.app.CurrentOperator));
-    vRag->setText(row ? row->value(QStringLiteral("orag")).toString()
+    const std::optional<OperatorRecord> row = FindOperator(ctx_.app.Connection, ctx_.app.CurrentOperator);
+    vRag->setText(row ? row->orag
                       : QStringLiteral(" Codice operatore ") + ctx_.app.CurrentOperator + QStringLiteral(" NON registrato"));
 }
 

@@ -1,5 +1,6 @@
 #include "reports/ReportSetup.h"
 
+#include "data/OperatorRecords.h"
 #include "data/SqlText.h"
 #include "platform/DesktopOpen.h"
 #include "reports/ListDates.h"
@@ -43,7 +44,7 @@ bool LoadReportOperator(AppContext& ctx, const QString& title) {
     if (OperatorFromCommandLine(ctx))
         return true;
     const QString code = ctx.search.OperatorCode.isEmpty() ? ctx.app.CurrentOperator : ctx.search.OperatorCode;
-    const auto row = ctx.app.Connection.firstRow(QStringLiteral("SELECT * From OPE WHERE OCOD=") + SqlQuote(code));
+    const std::optional<OperatorRecord> row = FindOperator(ctx.app.Connection, code);
     if (!row) {
         ctx.dialogs->message({QStringLiteral("Il codice operatore ") + code +
                                   QStringLiteral(" non risulta registrato in KIVO. Registrare l'operatore per creare "
@@ -53,10 +54,9 @@ bool LoadReportOperator(AppContext& ctx, const QString& title) {
         return false;
     }
     // Blanks around a stored value (an old record, a sibling's import) never reach the print.
-    const auto text = [&](const char* column) { return row->value(QLatin1String(column)).toString().trimmed(); };
-    ctx.app.ReportOperatorVat = text("opiva");
-    ctx.app.ReportOperatorLabel =
-        text("orag") + QStringLiteral(" /  ") + text("oloca") + QStringLiteral(" (") + text("opr") + u')';
+    ctx.app.ReportOperatorVat = row->opiva.trimmed();
+    ctx.app.ReportOperatorLabel = row->orag.trimmed() + QStringLiteral(" /  ") + row->oloca.trimmed() +
+                                  QStringLiteral(" (") + row->opr.trimmed() + u')';
     return true;
 }
 
