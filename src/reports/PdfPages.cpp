@@ -106,10 +106,11 @@ QByteArray HtmlToPdf(const QString& html) {
                 piece.drawPart(painter, from, to, body.width());
                 painter.restore();
             });
-        while (const std::unique_ptr<LaidOutPiece> piece = layouts.next()) {
+        while (std::unique_ptr<LaidOutPiece> piece = layouts.next()) {
             if (title.isNull())
                 title = piece->title();
             flow.place(*piece);
+            layouts.giveBack(std::move(piece));
         }
         DrawFooter(painter, title, body);
         writer.setTitle(title);

@@ -22,7 +22,11 @@ PieceLayoutThread::~PieceLayoutThread() {
     {
         std::lock_guard lock(mutex_);
         closing_ = true;
-        ready_.clear();  // pieces never drawn go before the thread whose fonts they use
+        while (!ready_.empty()) {  // pieces never drawn
+            ready_.front()->handTo(thread_.get());
+            spent_.push_back(std::move(ready_.front()));
+            ready_.pop_front();
+        }
     }
     changed_.notify_all();
     if (thread_)
@@ -33,6 +37,7 @@ void PieceLayoutThread::layOutAll() {
     try {
         QList<QTextLength> columns;
         for (size_t i = 0; i < pieces_.size(); ++i) {
+            letSpentGo();
             const bool goesOn = i > 0 && pieces_[i - 1].tableGoesOn;
             // A font of its own for each piece: the fonts a piece resolved here are resolved again
             // where it is drawn, and a font shared with the next piece would go back and forth.
@@ -46,17 +51,40 @@ void PieceLayoutThread::layOutAll() {
         std::lock_guard lock(mutex_);
         failure_ = std::current_exception();
     }
-    std::unique_lock lock(mutex_);
-    finished_ = true;
+    {
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+    }
     changed_.notify_all();
-    changed_.wait(lock, [this] { return closing_; });
+    // The pieces drawn from now on come back to be let go here, until the reader is done.
+    for (;;) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return closing_ || !spent_.empty(); });
+        const bool closing = closing_;
+        lock.unlock();
+        letSpentGo();
+        if (closing)
+            break;
+    }
+}
+
+void PieceLayoutThread::letSpentGo() {
+    std::deque<std::unique_ptr<LaidOutPiece>> spent;
+    {
+        std::lock_guard lock(mutex_);
+        spent.swap(spent_);
+    }
+    spent.clear();
 }
 
 bool PieceLayoutThread::hand(std::unique_ptr<LaidOutPiece> piece) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return closing_ || ready_.size() < kPiecesAhead; });
-    if (closing_)
+    if (closing_) {
+        lock.unlock();
+        piece.reset();  // still this thread's
         return false;
+    }
     ready_.push_back(std::move(piece));
     changed_.notify_all();
     return true;
@@ -80,4 +108,15 @@ std::unique_ptr<LaidOutPiece> PieceLayoutThread::next() {
     if (failure_)
         std::rethrow_exception(failure_);
     return nullptr;
+}
+
+void PieceLayoutThread::giveBack(std::unique_ptr<LaidOutPiece> piece) {
+    if (!thread_ || !piece)
+        return;
+    piece->handTo(thread_.get());
+    {
+        std::lock_guard lock(mutex_);
+        spent_.push_back(std::move(piece));
+    }
+    changed_.notify_all();
 }

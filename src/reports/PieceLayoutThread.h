@@ -34,10 +34,14 @@ public:
     // The next piece, laid out and handed to the calling thread; null after the last one. What the
     // layout threw is thrown here.
     std::unique_ptr<LaidOutPiece> next();
+    // A piece drawn, given back to be let go on the thread that made it: memory freed by the thread
+    // that allocated it is reused there, instead of both threads contending for the allocator.
+    void giveBack(std::unique_ptr<LaidOutPiece> piece);
 
 private:
     void layOutAll();
     bool hand(std::unique_ptr<LaidOutPiece> piece);  // false when the reader has gone
+    void letSpentGo();
 
     const std::vector<HtmlPiece>& pieces_;
     const qreal width_;
@@ -46,7 +50,8 @@ private:
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::unique_ptr<LaidOutPiece>> ready_;
+    std::deque<std::unique_ptr<LaidOutPiece>> ready_;  // laid out, waiting to be drawn
+    std::deque<std::unique_ptr<LaidOutPiece>> spent_;  // drawn, waiting to be let go
     bool finished_ = false;  // every piece handed over, or the layout failed
     bool closing_ = false;   // the reader is done: stop laying out, and let the thread end
     std::exception_ptr failure_;
