@@ -1,4 +1,4 @@
-// Processor time to PDF and peak memory of the two large reports, an outcome report of many hits
+// Elapsed and processor time to PDF and peak memory of the two large reports, an outcome report of many hits
 // and a detail report of many lines, from the database rows to the finished file, beside the
 // floor: the same PDF bytes, already made, written to a file the same way.
 // Usage: kivo_report_bench outcome|detail [rows [copy.pdf]]   (one report per process, so that each peak

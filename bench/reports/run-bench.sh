@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Processor time to PDF and peak memory of outcome reports of 500, 5,000 and 50,000 hits and of a
+# Elapsed and processor time to PDF and peak memory of outcome reports of 500, 5,000 and 50,000 hits and of a
 # 2,000-line detail report, each beside its floor (the same PDF bytes written), with the load average.
 # Usage: bench/reports/run-bench.sh [BUILD_DIR]   (configured with -DKIVO_BUILD_BENCH=ON and built)
 set -euo pipefail
