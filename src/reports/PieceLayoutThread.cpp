@@ -43,7 +43,6 @@ void PieceLayoutThread::layOutAll() {
             // where it is drawn, and a font shared with the next piece would go back and forth.
             auto piece = std::make_unique<LaidOutPiece>(pieces_[i], width_, font_(), goesOn ? columns : QList<QTextLength>());
             columns = piece->lastTableColumns();
-            piece->handTo(reader_);
             if (!hand(std::move(piece)))
                 break;
         }
@@ -80,11 +79,9 @@ void PieceLayoutThread::letSpentGo() {
 bool PieceLayoutThread::hand(std::unique_ptr<LaidOutPiece> piece) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return closing_ || ready_.size() < kPiecesAhead; });
-    if (closing_) {
-        lock.unlock();
-        piece.reset();  // still this thread's
-        return false;
-    }
+    if (closing_)
+        return false;  // the piece is let go here, on its own thread
+    piece->handTo(reader_);
     ready_.push_back(std::move(piece));
     changed_.notify_all();
     return true;
