@@ -6,7 +6,6 @@
 #include "reports/PageNumbers.h"
 #include "reports/PieceLayoutThread.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
@@ -14,8 +13,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTextDocument>
-#include <functional>
 #include <memory>
 
 namespace {
@@ -87,7 +84,6 @@ QByteArray HtmlToPdf(const QString& html) {
         QPdfWriter writer(&buffer);
         writer.setResolution(kPdfDpi);
         writer.setPageLayout(page);
-        writer.setCreator(QStringLiteral("KIVO"));
         QPainter painter;
         if (!painter.begin(&writer))
             throw KivoError(ErrorNumber::Report, QStringLiteral("Impossibile creare il PDF"),
@@ -113,8 +109,8 @@ QByteArray HtmlToPdf(const QString& html) {
             layouts.giveBack(std::move(piece));
         }
         DrawFooter(painter, title, body);
-        writer.setTitle(title);
         painter.end();
     }
+    // The numbered file is the one handed on: its title and creator are set there.
     return NumberPages(bytes, title, NumberSpot(page, body));
 }
