@@ -25,6 +25,8 @@ PACKAGES=(
   clang
   # spreadsheets made by the tests (.xls, .xlsx)
   python3-xlwt python3-openpyxl
+  # screenshots for people (scripts/screenshots.sh): a window manager draws the frames on Xvfb
+  openbox
 )
 
 missing=()

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Takes screenshots of the desktop windows (welcome, operator register with a field in error and
 # sorted by a header click, the outcome window after "Annulla" on the detail window, the report
-# preview, the decision history, the two information windows) on virtual screens of 1366x768 and
-# 1280x1024, in Italian, for people to look at. The search runs on prepared answers, or with
-# KIVO_SCREENSHOT_SERVICE=host:port on a running list search service (name: KIVO_SCREENSHOT_NAME).
+# preview, the decision history, the two information windows, the help) on virtual screens of
+# 1366x768 and 1280x1024 with the openbox window manager, in Italian, for people to look at. The search runs on prepared answers, or with
+# KIVO_SCREENSHOT_SERVICE=host:port on a running list search service (name: KIVO_SCREENSHOT_NAME,
+# the hit whose detail is shown: KIVO_SCREENSHOT_HIT, its list id).
 # The mass verification window is taken in the middle of a run. A false positive is dismissed with
 # its reason, its outcome report rendered, and the subject searched again with the decision carried over.
 # Not part of CI. Output: build-screenshots/screens/*.png (or the folder given as first argument).
@@ -17,10 +18,15 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DKIVO_BUILD_TESTS=ON \
 cmake --build "$BUILD_DIR" -j2 --target kivo_ui_screenshots kivo_massa_screenshot kivo_decisions_screenshot
 mkdir -p "$OUT"
 export LANG=it_IT.UTF-8
+# Each program runs on its own virtual screen with openbox drawing the window frames, so that the
+# screenshots (the whole screen) show the windows as a user's desktop does.
+with_window_manager() {
+  KIVO_UNATTENDED=1 xvfb-run -a -s "-screen 0 ${size}x24" sh -c 'openbox >/dev/null 2>&1 & sleep 1; "$@"' sh "$@"
+}
 for size in 1366x768 1280x1024; do
-  KIVO_UNATTENDED=1 xvfb-run -a -s "-screen 0 ${size}x24" "$BUILD_DIR/tests/ui/kivo_ui_screenshots" "$OUT"
-  KIVO_UNATTENDED=1 xvfb-run -a -s "-screen 0 ${size}x24" "$BUILD_DIR/tests/massa/kivo_massa_screenshot" "$OUT"
-  KIVO_UNATTENDED=1 xvfb-run -a -s "-screen 0 ${size}x24" "$BUILD_DIR/tests/reports/kivo_decisions_screenshot" "$OUT"
+  with_window_manager "$BUILD_DIR/tests/ui/kivo_ui_screenshots" "$OUT"
+  with_window_manager "$BUILD_DIR/tests/massa/kivo_massa_screenshot" "$OUT"
+  with_window_manager "$BUILD_DIR/tests/reports/kivo_decisions_screenshot" "$OUT"
   pdftoppm -png -r 80 -f 1 -l 1 "$OUT/decisione-stampa-$size.pdf" "$OUT/decisione-stampa-$size"
 done
 echo "screenshots in $OUT"

@@ -1,5 +1,6 @@
 #include "DetailLines.h"
 
+#include "ItalianDetail.h"
 #include "StringUtil.h"
 
 namespace kivo::service {
@@ -55,9 +56,15 @@ private:
 
 std::string DocumentText(const IdentityDocument& d)
 {
-    std::string text = JoinNonEmpty({d.type, d.number.empty() ? "" : "n. " + d.number}, " ");
+    std::string text = JoinNonEmpty({ItalianDocumentKind(d.type), d.number.empty() ? "" : "n. " + d.number}, " ");
     if (!d.country.empty()) text += " (" + d.country + ")";
-    return JoinNonEmpty({text, d.note}, " - ");
+    return JoinNonEmpty({text, ItalianDocumentNote(d.note)}, " - ");
+}
+
+// The dates as the program writes them, whatever list they come from.
+void DataEachDate(LineWriter& out, std::string_view label, const std::vector<std::string>& dates)
+{
+    for (const auto& date : dates) out.Data(label, ItalianListedDate(date));
 }
 
 // How the lists qualify an alias, in the program's language.
@@ -75,7 +82,7 @@ void WriteListPart(const ListEntry& e, const std::string& listDate, LineWriter& 
     out.Data("Identificativo:", e.id);
     out.Data("Data della lista:", ItalianDate(listDate));
     out.DataEach("Programma / regime:", e.programmes);
-    out.DataEach("Data di inserimento:", e.listedOn);
+    DataEachDate(out, "Data di inserimento:", e.listedOn);
 }
 
 void WriteNames(const ListEntry& e, LineWriter& out)
@@ -95,7 +102,7 @@ void WritePersonalData(const ListEntry& e, LineWriter& out)
     if (e.gender.empty() && e.birthDates.empty() && e.birthPlaces.empty() && e.nationalities.empty()) return;
     out.Heading("DATI ANAGRAFICI");
     out.Data("Sesso:", e.gender);
-    out.DataEach("Data di nascita:", e.birthDates);
+    DataEachDate(out, "Data di nascita:", e.birthDates);
     out.DataEach("Luogo di nascita:", e.birthPlaces);
     out.DataEach("Nazionalità:", e.nationalities);
 }
@@ -120,7 +127,7 @@ void WriteOther(const ListEntry& e, LineWriter& out)
     }
     if (!e.remarks.empty()) {
         out.Heading("NOTE");
-        out.DataEach("Nota:", e.remarks);
+        for (const auto& remark : e.remarks) out.Data("Nota:", ItalianRemark(remark));
     }
 }
 

@@ -132,8 +132,17 @@ void EnsureDecisionTable(const Database& db)
     }
 }
 
+QString MissingOperatorProblem()
+{
+    return QStringLiteral("La ricerca è stata eseguita senza un operatore: la valutazione non si può attribuire e non "
+                          "viene salvata.\nSelezionare (o registrare) l'operatore nell'elenco operatori e ripetere la "
+                          "ricerca.");
+}
+
 HitDecision RecordDecision(const Database& db, HitDecision decision, const QDateTime& now)
 {
+    if (decision.hit.operatorCode.trimmed().isEmpty())
+        throw KivoError(ErrorNumber::InvalidProcedureCall, MissingOperatorProblem(), kSource);
     const QString problem = DecisionProblem(decision.decision, decision.reason);
     if (!problem.isEmpty())
         throw KivoError(ErrorNumber::InvalidProcedureCall, problem, kSource);

@@ -236,6 +236,8 @@ void FOPC::LVOpe_Click()
         ctx_.app.CurrentOperator = ctx_.grid.ReadValues.value(0);
         SelectGridRow(LVOpe, ctx_.app.CurrentOperator, QStringLiteral("Codice"));
     }
+    // The bold row is the operator the detail fields show, the one searches are made for.
+    ShowRowBold(LVOpe, LVOpe->currentItem());
     showOperator();
 }
 
@@ -261,6 +263,8 @@ void FOPC::Aggiungi()
     for (QLineEdit* field : {tocod, torag, tocf, topiva, toindi, toloca, tocap, topr})
         field->clear();
     tocod->setEnabled(true);
+    // What the user types next is the new operator's code, not a search.
+    tocod->setFocus(Qt::OtherFocusReason);
 }
 
 void FOPC::Elimina()
@@ -351,11 +355,12 @@ void FOPC::Cerca_Click()
     try {
         NameSearch(ctx_, chosen->text().trimmed());
     } catch (const KivoError& error) {
-        if (error.kind != ErrorKind::SearchFailed)
+        if (error.kind != ErrorKind::SearchFailed && error.kind != ErrorKind::Transport)
             throw;
         // No outcome window: an outcome would read as "not listed".
-        ctx_.dialogs->message({SearchNotCarriedOutText(error.description), QStringLiteral("Cerca Nominativo"),
-                               MessageIcon::Critical});
+        const QString text = error.kind == ErrorKind::Transport ? ServiceNotReachedText(error.description, ctx_.service)
+                                                                : SearchNotCarriedOutText(error.description);
+        ctx_.dialogs->message({text, QStringLiteral("Cerca Nominativo"), MessageIcon::Critical});
         return;
     }
     handOverToOutcome(chosen->text().trimmed());

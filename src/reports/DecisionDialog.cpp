@@ -110,6 +110,18 @@ void DecisionDialog::keepReasonWithinLimit()
     ReasonCount->setText(QStringLiteral("%1 / %2").arg(Reason->toPlainText().size()).arg(kMaxReasonLength));
 }
 
+void DecisionDialog::reject()
+{
+    const bool typed = Reason->toPlainText().trimmed() != proposal_.reason.trimmed();
+    if (typed && !ctx_.dialogs->ask(QStringLiteral("Il motivo scritto non è stato salvato.\nChiudere senza salvare la "
+                                                   "valutazione?"),
+                                    kTitle)) {
+        Reason->setFocus();
+        return;
+    }
+    QDialog::reject();
+}
+
 void DecisionDialog::confirm()
 {
     HitDecision decision = proposal_;

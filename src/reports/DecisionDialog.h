@@ -31,6 +31,10 @@ public:
     QPushButton* Confirm = nullptr;
     QPushButton* Cancel = nullptr;
 
+    // "Annulla", Esc and the close box: a reason typed and not saved is thrown away only when the
+    // user says so.
+    void reject() override;
+
 signals:
     // The decision as stored, after "Conferma".
     void decisionRecorded(const HitDecision& decision);

@@ -4,12 +4,14 @@
 
 namespace {
 
+// Who decided comes right after when: on a narrow screen the long texts (reason, listed name)
+// are the ones scrolled out of view.
 QString HistoryColumns()
 {
     return QStringLiteral("SELECT ") + ShownDecisionTimeSql(QStringLiteral("dataora"), ShownTime::Seconds) +
-           QStringLiteral(" AS [Data], soggetto AS [Soggetto], decisione AS [Valutazione], motivo AS [Motivo], "
-                          "nomelista AS [Nominativo], lista AS [Lista], idlista AS [Id], utente AS [Utente], "
-                          "ocod AS [Operatore], idric AS [Ricerca] FROM valutazioni");
+           QStringLiteral(" AS [Data], ocod AS [Operatore], utente AS [Utente], soggetto AS [Soggetto], "
+                          "decisione AS [Valutazione], motivo AS [Motivo], nomelista AS [Nominativo], lista AS [Lista], "
+                          "idlista AS [Id], idric AS [Ricerca] FROM valutazioni");
 }
 
 QString HistoryRows(const DecisionFilter& filter) { return HistoryColumns() + DecisionFilterCondition(filter); }

@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -166,6 +167,11 @@ void FDett::OpenOfficialPage() {
 }
 
 void FDett::keyPressEvent(QKeyEvent* event) {
+    // Esc goes back to the outcome, as "Torna all'Esito " does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        backToOutcome();
+        return;
+    }
     if (!PressDefaultButton(this, event))
         QWidget::keyPressEvent(event);
 }

@@ -80,6 +80,10 @@ DecisionDialog* OutcomeDecisionActions::openDialog(const QString& decision)
     if (!canDecide() || (dialog_ && dialog_->isVisible()))
         return nullptr;
     HitDecision proposal = currentProposal();
+    if (proposal.hit.operatorCode.trimmed().isEmpty()) {
+        ctx_.dialogs->message({MissingOperatorProblem(), QStringLiteral("Valutazione"), MessageIcon::Warning});
+        return nullptr;
+    }
     if (!decision.isEmpty())
         proposal.decision = decision;
     dialog_ = new DecisionDialog(ctx_, proposal, grid_->window());

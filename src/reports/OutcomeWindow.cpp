@@ -67,7 +67,14 @@ FEsito::FEsito(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
     layout->addWidget(Label2);
     layout->addWidget(LVEsito, 1);
     layout->addWidget(buildButtons());
-    // The window opens on the searched name, the one field the user may still change.
+    // The grid was made before the fields above it: Tab follows the order on screen.
+    QWidget* previous = NomeRic;
+    for (QWidget* next : std::initializer_list<QWidget*>{CFRic, DocRic, LVEsito, CmAnteprima, CmPDF, CmAltraRic, Command3}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+    // Without hits the window opens on the searched name, the one field the user may still change;
+    // with hits, on the list (see Load).
     setFocusProxy(NomeRic);
     connect(this, &FEsito::programEndRequested, this, [this] { ctx_.endProgramNow(0); });
 }
@@ -121,6 +128,11 @@ void FEsito::Load() {
     }
     showOperatorName();
     Lista();
+    // The hits are what the user came for: the arrow keys, F2 and the menu key work at once.
+    if (ctx_.search.Found)
+        LVEsito->setFocus(Qt::OtherFocusReason);
+    else
+        NomeRic->setFocus(Qt::OtherFocusReason);
 }
 
 void FEsito::showOperatorName() {
@@ -185,9 +197,11 @@ void FEsito::RicercaDettaglio() {
     try {
         FetchDetail(ctx_);
     } catch (const KivoError& error) {
-        const QString text = error.kind == ErrorKind::SearchFailed
-                                 ? SearchNotCarriedOutText(error.description)
-                                 : QStringLiteral("Errore ") + QString::number(error.number) + u' ' + error.description;
+        QString text = QStringLiteral("Errore ") + QString::number(error.number) + u' ' + error.description;
+        if (error.kind == ErrorKind::SearchFailed)
+            text = SearchNotCarriedOutText(error.description);
+        else if (error.kind == ErrorKind::Transport)
+            text = ServiceNotReachedText(error.description, ctx_.service);
         ctx_.dialogs->message({text, QStringLiteral("Dettaglio ricerca"), MessageIcon::Critical});
         return;
     }
@@ -261,7 +275,7 @@ bool FEsito::eventFilter(QObject* watched, QEvent* event) {
 
 void ShowOutcomeWindow(AppContext& ctx, const QString& searchedText) {
     ctx.search.OutcomeRunId = ctx.search.RunId;
-    ctx.search.OutcomeSubject = NormaliseSearchText(searchedText);
+    ctx.search.OutcomeSubject = DecisionSubject(searchedText);
     FEsito* window = openOutcomeWindow;
     // A window already closed waits only for its deletion: it is not the open one.
     if (!window || !window->isVisible() || &window->context() != &ctx) {

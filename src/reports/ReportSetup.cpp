@@ -4,6 +4,7 @@
 #include "data/SqlText.h"
 #include "platform/DesktopOpen.h"
 #include "reports/ListDates.h"
+#include "startup/UserPlaces.h"
 
 #include <QFileInfo>
 
@@ -110,7 +111,7 @@ void SetUpDetailReport(ReportEngine& engine, const AppContext& ctx, const Detail
 
 void SaveOrPreview(ReportEngine& engine, AppContext& ctx, bool toFile, const QString& file, QWidget* parent) {
     if (!toFile) {
-        engine.ShowPreview(*ctx.dialogs, QFileInfo(file).fileName(), parent);
+        engine.ShowPreview(*ctx.dialogs, ProposedSavePath(ctx, QFileInfo(file).fileName()), parent);
         return;
     }
     engine.SaveAsPdf(file);

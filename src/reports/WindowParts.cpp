@@ -1,9 +1,8 @@
 #include "reports/WindowParts.h"
 
 #include "data/GridModule.h"
+#include "startup/UserPlaces.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QFont>
 #include <QHBoxLayout>
@@ -56,10 +55,10 @@ bool PressDefaultButton(QWidget* window, const QKeyEvent* event) {
 }
 
 QString AskPdfFile(AppContext& ctx, const QString& title, const QString& name) {
-    const QString proposal = ctx.app.LastPdfFolder.isEmpty() ? name : QDir(ctx.app.LastPdfFolder).filePath(name);
-    const QString file = ctx.dialogs->saveFileName({title, proposal, QStringLiteral("PDF Files (*.PDF)"), QStringLiteral("pdf")});
+    const QString file = ctx.dialogs->saveFileName(
+        {title, ProposedSavePath(ctx, name), QStringLiteral("PDF Files (*.PDF)"), QStringLiteral("pdf")});
     if (!file.isEmpty())
-        ctx.app.LastPdfFolder = QFileInfo(file).absolutePath();
+        RememberSaveFolder(ctx, file);
     return file;
 }
 

@@ -23,8 +23,8 @@ QHBoxLayout* OperatorRow(QWidget* parent, const QString& labelName, QLineEdit*& 
 QPushButton* NamedButton(QWidget* parent, const QString& name, const QString& caption);
 // Enter or Return that no control of `window` took presses its default button, as in a dialog.
 bool PressDefaultButton(QWidget* window, const QKeyEvent* event);
-// Asks where to save a PDF, proposing `name` in the folder of the last PDF saved this session;
-// empty when the user cancels.
+// Asks where to save a PDF, proposing `name` in the folder of the last file saved (at first the
+// user's documents folder); empty when the user cancels.
 QString AskPdfFile(AppContext& ctx, const QString& title, const QString& name);
 void SetFieldBackground(QLineEdit* field, const QColor& colour);
 // A list grid whose header click sorts it (SortGridByColumn).

@@ -35,3 +35,12 @@ QString SearchNotCarriedOutText(const QString& description)
 {
     return QStringLiteral("La ricerca non è stata eseguita: ") + description;
 }
+
+QString ServiceNotReachedText(const QString& description, const ServiceSettings& service)
+{
+    return SearchNotCarriedOutText(description) +
+           QStringLiteral("\n\nVerificare che il servizio delle liste (kivo-service) sia avviato e raggiungibile "
+                          "all'indirizzo %1 (chiave Host della sezione [servizio] di configurazione.ini), poi "
+                          "ripetere la ricerca.")
+               .arg(service.endpointUrl());
+}

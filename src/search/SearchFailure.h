@@ -3,6 +3,7 @@
 // it is thrown as KivoError of kind SearchFailed, number ErrorNumber::SearchFailed.
 
 #include "search/AnswerParsing.h"
+#include "startup/AppContext.h"
 
 #include <QString>
 
@@ -14,3 +15,7 @@ void RequireSoundAnswer(long httpStatus, const AnswerState& state);
 
 // The message the interactive windows show for such a failure.
 QString SearchNotCarriedOutText(const QString& description);
+
+// The message for a service that could not be reached or did not answer (ErrorKind::Transport):
+// what happened, then what to check - the list service running, at the address of `service`.
+QString ServiceNotReachedText(const QString& description, const ServiceSettings& service);

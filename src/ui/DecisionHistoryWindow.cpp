@@ -10,10 +10,12 @@
 #include "reports/ChildWindows.h"
 #include "reports/DecisionHistoryReport.h"
 #include "reports/WindowParts.h"
+#include "startup/UserPlaces.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -229,11 +231,12 @@ QString FStorico::proposedFileName(const QString& extension) const
 
 void FStorico::SavePdf()
 {
-    saveAs(QStringLiteral("pdf"), QStringLiteral("PDF Files (*.PDF)"), QStringLiteral("Salva PDF"), [this](const QString& file) {
+    const QString file = saveAs(QStringLiteral("pdf"), QStringLiteral("PDF Files (*.PDF)"), QStringLiteral("Salva PDF"), [this](const QString& file) {
         SetUpHistoryReport(RM, ctx_, shownFilter_, GridOrder(LVStorico), shownOperator_);
         RM.SaveAsPdf(file);
-        DesktopOpenOrTell(*ctx_.dialogs, file, kTitle);
     });
+    if (!file.isEmpty())
+        DesktopOpenOrTell(*ctx_.dialogs, file, kTitle);
 }
 
 void FStorico::SaveCsv()
@@ -243,18 +246,26 @@ void FStorico::SaveCsv()
     });
 }
 
-void FStorico::saveAs(const QString& extension, const QString& filter, const QString& title,
-                      const std::function<void(const QString&)>& write)
+QString FStorico::saveAs(const QString& extension, const QString& filter, const QString& title,
+                         const std::function<void(const QString&)>& write)
 {
-    const QString file = ctx_.dialogs->saveFileName(
-        {QStringLiteral("Indica dove salvare lo storico delle valutazioni"), proposedFileName(extension), filter, extension});
+    const QString file = ctx_.dialogs->saveFileName({QStringLiteral("Indica dove salvare lo storico delle valutazioni"),
+                                                     ProposedSavePath(ctx_, proposedFileName(extension)), filter,
+                                                     extension});
     if (file.isEmpty())
-        return;
+        return {};
     try {
         write(file);
     } catch (const KivoError& error) {
         reportFailure(error, title);
+        return {};
     }
+    RememberSaveFolder(ctx_, file);
+    // Said once the file is whole: the user knows where to look for it.
+    ctx_.dialogs->inform(QStringLiteral("Lo storico delle valutazioni è stato salvato nel file:\n") +
+                             QDir::toNativeSeparators(file),
+                         title, MessageIcon::Information);
+    return file;
 }
 
 void FStorico::reportFailure(const KivoError& error, const QString& title)

@@ -57,9 +57,10 @@ private:
     void fillOperators();
     void listAndReport();
     QString proposedFileName(const QString& extension) const;
-    // The save dialog with the proposed name, then `write` on the chosen file; a failure is
-    // reported under `title`, a cancelled dialog does nothing.
-    void saveAs(const QString& extension, const QString& filter, const QString& title,
+    // The save dialog with the proposed name, then `write` on the chosen file, then where it went;
+    // a failure is reported under `title`, a cancelled dialog does nothing. Returns the file
+    // written, empty when none.
+    QString saveAs(const QString& extension, const QString& filter, const QString& title,
                 const std::function<void(const QString&)>& write);
     void reportFailure(const KivoError& error, const QString& title);
     void closeWindow();

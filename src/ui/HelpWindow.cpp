@@ -1,5 +1,6 @@
 #include "ui/HelpWindow.h"
 
+#include "platform/ScreenFit.h"
 #include "ui/Icons.h"
 
 #include <QFileInfo>
@@ -46,6 +47,7 @@ void OpenHelp(AppContext& ctx, QWidget* owner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(bar);
     layout->addWidget(browser);
-    window->resize(owner->size().boundedTo(QSize(900, 760)).expandedTo(QSize(640, 480)));
+    // Within the screen with room for the window manager's frame, whatever the main window's size.
+    FitToScreen(window, QSize(900, 760));
     window->show();
 }

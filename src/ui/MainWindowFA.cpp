@@ -4,6 +4,7 @@
 #include "platform/KivoError.h"
 #include "siblings/FZARVA.h"
 #include "siblings/OperatorImport.h"
+#include "startup/UserPlaces.h"
 #include "ui/DecisionHistoryWindow.h"
 #include "ui/HelpWindow.h"
 #include "ui/Icons.h"
@@ -21,9 +22,6 @@
 #include <QToolBar>
 
 namespace {
-
-// Design size of the main window, frame included: 14535 x 10185 twips at 15 twips a pixel.
-constexpr QSize kDesignSize(14535 / 15, 10185 / 15);
 
 const QString kCaption = QStringLiteral("KIVO V1.0 - Ricerca in Black List Ue/Usa");
 
@@ -144,16 +142,23 @@ void FA::load()
 
 void FA::placeOnScreen()
 {
-    const QRect screen = this->screen()->availableGeometry();
-    // Scaling the design size down to a smaller screen left too few rows to work with: a screen
-    // that cannot hold the design size gets the whole of it.
-    if (kDesignSize.width() > screen.width() || kDesignSize.height() > screen.height()) {
-        showMaximized();
+    // Where the user left it (Qt brings a place back onto the screen when the screens changed);
+    // the first time, the whole screen: the lists and the detail lines want every row they can get.
+    const QByteArray place = RememberedWindowPlace(ctx_, objectName());
+    if (!place.isEmpty() && restoreGeometry(place))
         return;
-    }
-    const QSize frame = frameGeometry().size() - size();
-    resize(kDesignSize - frame);
-    move(screen.center() - QRect(QPoint(), kDesignSize).center());
+    showMaximized();
+}
+
+void FA::rememberPlace()
+{
+    RememberWindowPlace(ctx_, objectName(), saveGeometry());
+}
+
+void FA::closeEvent(QCloseEvent* event)
+{
+    rememberPlace();
+    QMainWindow::closeEvent(event);
 }
 
 void FA::keepRoomFor(QWidget* child)
@@ -264,6 +269,8 @@ void FA::askAndEnd()
 
 void FA::endProgram()
 {
+    // The program may end at once, without closing this window: its place is kept first.
+    rememberPlace();
     if (ctx_.endProgram) {
         ctx_.endProgram(0);
         return;

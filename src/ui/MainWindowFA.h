@@ -20,8 +20,8 @@ public:
     explicit FA(AppContext& ctx, QWidget* parent = nullptr);
     ~FA() override;
 
-    // Window load: design size centred (maximised on a smaller screen), every toolbar button
-    // disabled, the welcome window in front.
+    // Window load: the place where the user left the window (the whole screen the first time),
+    // every toolbar button disabled, the welcome window in front.
     void load();
 
     QMdiArea* mdiArea() { return area_; }
@@ -49,9 +49,14 @@ public:
     // The register's Lista, when the register is open; an error is shown, not thrown.
     void refreshRegister();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void buildToolbar();
     void placeOnScreen();
+    // Keeps the window's size and place for the next start.
+    void rememberPlace();
     void buildMenus();
     QAction* addMenuItem(QMenu* menu, const QString& name, const QString& caption);
     QAction* addBarItem(const QString& name, const QString& caption);

@@ -310,15 +310,54 @@ TEST_F(OperatorRegister, SearchWithoutAnElementSaysSoAndSendsNothing)
     EXPECT_TRUE(service.requests().empty());
 }
 
-TEST_F(OperatorRegister, AnUnreachableServiceIsReportedNotFatal)
+// The list service stopped: the user reads that the search was not made and what to check, with
+// the address the program tried.
+TEST_F(OperatorRegister, AStoppedServiceSaysTheSearchWasNotMadeAndWhatToCheck)
 {
     ctx.service.host = QStringLiteral("127.0.0.1:%1").arg(UnusedLocalPort());
     FOPC& window = open();
     field("NomeRic")->setText(QStringLiteral("ROSSI"));
     QTest::mouseClick(window.findChild<QWidget*>(QStringLiteral("Cerca")), Qt::LeftButton);
     ASSERT_EQ(dialogs.messages.size(), 1u);
+    const QString text = dialogs.messages[0].text;
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("La ricerca non è stata eseguita: Il servizio di ricerca ") +
+                                ctx.service.host + QString::fromUtf8(" non accetta la connessione.")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("kivo-service"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("http://") + ctx.service.host + QStringLiteral("/ask_kivo.asmx")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Errore num."))) << text.toStdString();
     EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Cerca Nominativo"));
     EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Critical);
+    EXPECT_TRUE(navigation.outcomes.isEmpty());
+}
+
+// The bold row is the operator shown in the detail fields, whether chosen by a click or an arrow key.
+TEST_F(OperatorRegister, TheBoldRowFollowsTheOperatorShown)
+{
+    addOperator("A1", "ALFA SPA", "MILANO");
+    addOperator("B1", "BETA SRL", "ROMA");
+    addOperator("C1", "GAMMA SNC", "PARMA");
+    open();
+    const auto boldRows = [this] {
+        QStringList codes;
+        for (int row = 0; row < list()->topLevelItemCount(); ++row) {
+            QTreeWidgetItem* item = list()->topLevelItem(row);
+            if (item->font(1).bold())
+                codes << item->text(1);
+        }
+        return codes;
+    };
+    EXPECT_EQ(boldRows(), QStringList{QStringLiteral("A1")});
+
+    QTreeWidgetItem* beta = list()->topLevelItem(1);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(beta).center());
+    EXPECT_EQ(field("tocod")->text(), QStringLiteral("B1"));
+    EXPECT_EQ(boldRows(), QStringList{QStringLiteral("B1")});
+
+    QTest::keyClick(list(), Qt::Key_Down);
+    EXPECT_EQ(field("tocod")->text(), QStringLiteral("C1"));
+    EXPECT_EQ(boldRows(), QStringList{QStringLiteral("C1")});
 }
 
 // A search that failed is said to have failed; no outcome window claims "not listed".

@@ -85,9 +85,9 @@ int main(int argc, char** argv) {
     std::printf("%s\n", qPrintable(report));
     window->close();
 
-    // The same subject searched again a second later.
+    // The same subject searched again a second later, typed with other blanks and case.
     QTest::qWait(1100);
-    window = fixture.search(QStringLiteral("Rossi Mario"));
+    window = fixture.search(QStringLiteral("Rossi  mario"));
     Save(window, folder + QStringLiteral("/decisione-riportata-") + size + QStringLiteral(".png"));
     return 0;
 }

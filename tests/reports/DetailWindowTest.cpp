@@ -6,6 +6,7 @@
 #include "reports/OutcomeWindow.h"
 #include "support/RefusingDesktop.h"
 
+#include <QFileInfo>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -135,7 +136,7 @@ TEST_F(DetailWindowTest, StampaPdfProposesNoPathForANameWithSlashes) {
     FDett* window = showDetail();
     QTest::mouseClick(window->CmPDF, Qt::LeftButton);  // cancelled
     ASSERT_EQ(dialogs.saveRequests.size(), 1u);
-    EXPECT_EQ(dialogs.saveRequests[0].proposal, QStringLiteral("KIVO_SCHEDA_MAKHTAB AL-KHIDAMAT AL KIFAH.pdf"));
+    EXPECT_EQ(QFileInfo(dialogs.saveRequests[0].proposal).fileName(), QStringLiteral("KIVO_SCHEDA_MAKHTAB AL-KHIDAMAT AL KIFAH.pdf"));
 }
 
 TEST_F(DetailWindowTest, StampaPdfProposesTheSheetNameAndPrintsTheLines) {
@@ -148,7 +149,7 @@ TEST_F(DetailWindowTest, StampaPdfProposesTheSheetNameAndPrintsTheLines) {
     window->CmPDF->click();  // cancelled
     ASSERT_EQ(dialogs.saveRequests.size(), 1u);
     EXPECT_EQ(dialogs.saveRequests[0].title, QStringLiteral("Indica dove salvare la sche PDF della ricerca"));
-    EXPECT_EQ(dialogs.saveRequests[0].proposal, QStringLiteral("KIVO_SCHEDA_ROSSI MARIO.pdf"));
+    EXPECT_EQ(QFileInfo(dialogs.saveRequests[0].proposal).fileName(), QStringLiteral("KIVO_SCHEDA_ROSSI MARIO.pdf"));
     EXPECT_TRUE(opened.urls.isEmpty());
 
     const QString chosen = program.filePath(QStringLiteral("scheda.pdf"));

@@ -212,6 +212,40 @@ TEST_F(HitDecisionsWindowTest, FalsePositiveAndConfirmedMatchNeedAReason) {
     EXPECT_EQ(stored(cell(grid, 0, QStringLiteral("Id")))->reason.size(), kMaxReasonLength);
 }
 
+// Esc (like "Annulla" and the close box) does not throw a typed reason away unasked.
+TEST_F(HitDecisionsWindowTest, EscAsksBeforeThrowingAwayATypedReason) {
+    FEsito* window = showOutcome();
+    QTreeWidget* grid = window->LVEsito;
+    grid->setFocus();
+    grid->setCurrentItem(grid->topLevelItem(0));
+
+    // Nothing typed: Esc closes at once.
+    QTest::keyClick(grid, Qt::Key_F2);
+    DecisionDialog* dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    QTest::keyClick(dialog->Reason, Qt::Key_Escape);
+    EXPECT_EQ(openDialog(), nullptr);
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    QTest::keyClick(grid, Qt::Key_F2);
+    dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    type(dialog->Reason, QStringLiteral("nato nel 1961, l'omonimo nel 1957"));
+    QTest::keyClick(dialog->Reason, Qt::Key_Escape);  // answered No, the default button
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(dialogs.messages[0].defaultButton, MessageAnswer::No);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Valutazione"));
+    EXPECT_EQ(openDialog(), dialog);
+    EXPECT_EQ(dialog->Reason->toPlainText(), QStringLiteral("nato nel 1961, l'omonimo nel 1957"));
+
+    dialogs.answerNextMessage(MessageAnswer::Yes);
+    QTest::keyClick(dialog->Reason, Qt::Key_Escape);
+    EXPECT_EQ(openDialog(), nullptr);
+    EXPECT_EQ(storedRows(), 0);
+    EXPECT_EQ(cell(grid, 0, kDecisionCaption), kDecisionToVerify);
+}
+
 TEST_F(HitDecisionsWindowTest, AFailedSaveIsSaidAndTheDialogKeepsWhatWasTyped) {
     FEsito* window = showOutcome();
     QTreeWidget* grid = window->LVEsito;
@@ -271,6 +305,23 @@ TEST_F(HitDecisionsWindowTest, ARepeatedSearchCarriesTheDecisionOverUntilConfirm
     window = showOutcome(kSecondRun, QStringLiteral("ROSSI MARIO"));
     EXPECT_EQ(cell(window->LVEsito, rowOf(window->LVEsito, QStringLiteral("ROSSI MARIO")), kDecisionCaption),
               kDecisionToVerify);
+}
+
+// Typed with other blanks or in another case, a subject is the one the search finds the same hits
+// for: its decisions come along.
+TEST_F(HitDecisionsWindowTest, ASubjectTypedWithOtherBlanksOrCaseKeepsItsDecisions) {
+    FEsito* window = showOutcome(kRun, QStringLiteral("BIN LADEN"));
+    decideByMenu(window->LVEsito, rowOf(window->LVEsito, QStringLiteral("ROSSI MARIO")), kDecisionFalsePositive,
+                 QStringLiteral("altra persona"));
+    window->close();
+    addHits(kSecondRun, {QStringLiteral("ROSSI MARIO")}, QStringLiteral("UE"));
+    for (const char* typed : {"BIN  LADEN", "bin laden", "  Bin   Laden "}) {
+        window = showOutcome(kSecondRun, QString::fromUtf8(typed));
+        ASSERT_TRUE(window) << typed;
+        EXPECT_EQ(cell(window->LVEsito, 0, kDecisionCaption), kDecisionFalsePositive) << typed;
+        EXPECT_EQ(cell(window->LVEsito, 0, kReasonCaption), QStringLiteral("altra persona")) << typed;
+        window->close();
+    }
 }
 
 TEST_F(HitDecisionsWindowTest, ALongCarriedOverReasonKeepsItsColumnNarrowAndShowsWholeOnHover) {

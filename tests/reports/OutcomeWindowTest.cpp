@@ -7,6 +7,7 @@
 #include "reports/ReportPreview.h"
 #include "reports/ReportSetup.h"
 
+#include <QFileInfo>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -215,7 +216,7 @@ TEST_F(OutcomeWindowTest, CreaPdfProposesTheUntrimmedNameAndWritesTheChosenFile)
     window->CmPDF->click();  // cancelled: nothing written, nothing opened
     ASSERT_EQ(dialogs.saveRequests.size(), 1u);
     EXPECT_EQ(dialogs.saveRequests[0].title, QStringLiteral("Indica dove salvare la scheda PDF della ricerca"));
-    EXPECT_EQ(dialogs.saveRequests[0].proposal, QStringLiteral("KIVO_RICERCA_ ROSSI MARIO .pdf"));
+    EXPECT_EQ(QFileInfo(dialogs.saveRequests[0].proposal).fileName(), QStringLiteral("KIVO_RICERCA_ ROSSI MARIO .pdf"));
     EXPECT_TRUE(opened.urls.isEmpty());
 
     const QString chosen = program.filePath(QStringLiteral("scelto.pdf"));
@@ -252,7 +253,7 @@ TEST_F(OutcomeWindowTest, CreaPdfProposesNoPathForANameWithSlashes) {
         FEsito* window = showOutcome(QString::fromUtf8(c.searched));
         QTest::mouseClick(window->CmPDF, Qt::LeftButton);  // cancelled
         ASSERT_EQ(dialogs.saveRequests.size(), 1u) << c.searched;
-        EXPECT_EQ(dialogs.saveRequests[0].proposal, QString::fromUtf8(c.proposal)) << c.searched;
+        EXPECT_EQ(QFileInfo(dialogs.saveRequests[0].proposal).fileName(), QString::fromUtf8(c.proposal)) << c.searched;
     }
 }
 
@@ -416,7 +417,7 @@ TEST_F(PreviewTest, SalvaPdfWritesTheReportShownUnderTheChosenName) {
     clickToolButton(preview, "SalvaPdf");
     ASSERT_EQ(dialogs.saveRequests.size(), 1u);
     EXPECT_EQ(dialogs.saveRequests[0].title, QStringLiteral("Salva PDF"));
-    EXPECT_EQ(dialogs.saveRequests[0].proposal, QStringLiteral("KIVO_RICERCA_ROSSI MARIO.pdf"));
+    EXPECT_EQ(QFileInfo(dialogs.saveRequests[0].proposal).fileName(), QStringLiteral("KIVO_RICERCA_ROSSI MARIO.pdf"));
     ASSERT_TRUE(PdfChecks(chosen));
     EXPECT_TRUE(PdfText(chosen).contains(QStringLiteral("Nome = ROSSI MARIO")));
     EXPECT_TRUE(dialogs.messages.empty());

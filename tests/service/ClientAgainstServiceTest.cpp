@@ -97,6 +97,9 @@ TEST_F(ClientAgainstService, DetailAnswerReadsAsTypedLines)
     ASSERT_GT(lines.size(), 5);
     EXPECT_EQ(lines[0], QStringLiteral("HLISTA DI ORIGINE"));
     EXPECT_TRUE(lines.contains(QStringLiteral("DNome:|AL ZAWAHIRI, Dr. Ayman")));
+    // In Italian, the listed values as they are.
+    EXPECT_TRUE(lines.contains(QStringLiteral("DData di nascita:|19/06/1951")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("DDocumento:|Passaporto n. 1084010 (Egypt)")));
     for (const QString& line : lines) EXPECT_TRUE(line.startsWith('H') || line.startsWith('D')) << line.toStdString();
 }
 

@@ -146,8 +146,8 @@ TEST(DetailLines, ShowEveryPartOfTheEntryReadably)
     EXPECT_TRUE(has("DIdentificativo:|2676"));
     EXPECT_TRUE(has("DData della lista:|01/07/2021"));
     EXPECT_TRUE(has("DNome:|AL ZAWAHIRI, Dr. Ayman"));
-    EXPECT_TRUE(has("DData di nascita:|19 Jun 1951"));
-    EXPECT_TRUE(has("DDocumento:|Passport n. 1084010 (Egypt)"));
+    EXPECT_TRUE(has("DData di nascita:|19/06/1951"));
+    EXPECT_TRUE(has("DDocumento:|Passaporto n. 1084010 (Egypt)"));
     EXPECT_TRUE(has("HDOCUMENTI E IDENTIFICATIVI"));
     for (const auto& line : lines) {
         ASSERT_FALSE(line.empty());

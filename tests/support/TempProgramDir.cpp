@@ -107,6 +107,8 @@ AppContext TempProgramDir::context(Dialogs& dialogs) const
     AppContext ctx;
     ctx.programDir = path();
     ctx.iniPath = iniPath();
+    // In the temporary Windows directory: a test never reads or changes the user's own.
+    ctx.userSettingsFile = windowsDir() + QStringLiteral("/kivo-utente.ini");
     ctx.dialogs = &dialogs;
     return ctx;
 }

@@ -3,24 +3,31 @@
 // shrinks. Offscreen, with a fake search service and the dialogs scripted.
 
 #include "data/Database.h"
+#include "data/HitDecisions.h"
 #include "operators/OperatorRegister.h"
+#include "reports/DecisionDialog.h"
 #include "reports/DetailWindow.h"
 #include "reports/OutcomeWindow.h"
 #include "support/FakeSoapServer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramDir.h"
 #include "support/UrlRecorder.h"
+#include "startup/UserPlaces.h"
 #include "ui/MainWindowFA.h"
 #include "ui/WelcomeWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
+#include <QTemporaryDir>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -218,7 +225,7 @@ TEST_F(ChildWindows, EnterPressesTheButtonInFrontAndTheFirstFocusIsAFieldToTypeI
 
     FEsito* outcome = search("ROSSI");
     ASSERT_NE(outcome, nullptr);
-    EXPECT_EQ(QApplication::focusWidget(), outcome->NomeRic);  // not the read-only operator field
+    EXPECT_EQ(QApplication::focusWidget(), outcome->LVEsito);  // the hits, not the read-only operator field
     EXPECT_EQ(outcome->vRag->focusPolicy() & Qt::TabFocus, 0);
 
     // Enter in the outcome window presses "Crea PDF"; the save dialog is cancelled.
@@ -241,8 +248,38 @@ TEST_F(ChildWindows, EnterPressesTheButtonInFrontAndTheFirstFocusIsAFieldToTypeI
     EXPECT_EQ(dialogs.saveRequests.size(), 2u);
 }
 
-TEST_F(ChildWindows, TheSaveDialogOpensInTheFolderUsedLast)
+// The user's documents folder, as the desktop names it (XDG user dirs), for the length of a test.
+class DocumentsFolder {
+public:
+    DocumentsFolder()
+        : previous_(qgetenv("XDG_CONFIG_HOME")), hadPrevious_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+    {
+        path_ = config_.filePath(QStringLiteral("Documenti"));
+        QDir().mkpath(path_);
+        QFile dirs(config_.filePath(QStringLiteral("user-dirs.dirs")));
+        if (dirs.open(QIODevice::WriteOnly))
+            dirs.write("XDG_DOCUMENTS_DIR=\"" + path_.toUtf8() + "\"\n");
+        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+    }
+    ~DocumentsFolder()
+    {
+        if (hadPrevious_)
+            qputenv("XDG_CONFIG_HOME", previous_);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+    QString path() const { return path_; }
+
+private:
+    QTemporaryDir config_;
+    QString path_;
+    QByteArray previous_;
+    bool hadPrevious_;
+};
+
+TEST_F(ChildWindows, SaveDialogsProposeTheDocumentsFolderThenTheOneUsedLastAlsoAtTheNextStart)
 {
+    const DocumentsFolder documents;
     enter();
     FEsito* outcome = search("ROSSI");
     const QString folder = dir.filePath(QStringLiteral("pratiche"));
@@ -250,7 +287,8 @@ TEST_F(ChildWindows, TheSaveDialogOpensInTheFolderUsedLast)
     dialogs.answerNextSave(folder + QStringLiteral("/esito rossi.pdf"));
     click(outcome, "CmPDF");
     ASSERT_EQ(dialogs.saveRequests.size(), 1u);
-    EXPECT_EQ(dialogs.saveRequests[0].proposal.toStdString(), "KIVO_RICERCA_ROSSI.pdf");
+    EXPECT_EQ(dialogs.saveRequests[0].proposal.toStdString(),
+              (documents.path() + QStringLiteral("/KIVO_RICERCA_ROSSI.pdf")).toStdString());
 
     FDett* detail = openFirstHit(outcome);
     ASSERT_NE(detail, nullptr);
@@ -260,6 +298,92 @@ TEST_F(ChildWindows, TheSaveDialogOpensInTheFolderUsedLast)
     for (size_t request : {1u, 2u})
         EXPECT_EQ(dialogs.saveRequests[request].proposal.toStdString(),
                   (folder + QStringLiteral("/KIVO_SCHEDA_ROSSI MARIA.pdf")).toStdString()) << request;
+
+    // The next start of the program, on the same user's settings.
+    ScriptedDialogs nextDialogs;
+    const AppContext nextStart = dir.context(nextDialogs);
+    EXPECT_EQ(SaveFolder(nextStart).toStdString(), folder.toStdString());
+}
+
+TEST_F(ChildWindows, AggiungiPutsWhatIsTypedNextIntoTheNewOperatorsCode)
+{
+    enter();
+    FOPC* operators = window->operatorRegister();
+    QWidget* add = window->toolbar()->widgetForAction(window->toolbarButton(QStringLiteral("ADD")));
+    ASSERT_NE(add, nullptr);
+    QTest::mouseClick(add, Qt::LeftButton);
+    settle();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("OP9"));
+    EXPECT_EQ(operators->findChild<QLineEdit*>(QStringLiteral("tocod"))->text(), QStringLiteral("OP9"));
+    for (const char* search : {"NomeRic", "CFRic", "DocRic"})
+        EXPECT_EQ(operators->findChild<QLineEdit*>(QLatin1String(search))->text(), QStringLiteral(" ")) << search;
+}
+
+TEST_F(ChildWindows, TabReachesTheHitsWhichHaveTheFocusWhenTheOutcomeOpens)
+{
+    enter();
+    FEsito* outcome = search("ROSSI");
+    ASSERT_NE(outcome, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), outcome->LVEsito);
+
+    // From the searched name, Tab goes down the window as it is laid out and reaches the hits.
+    QTest::mouseClick(outcome->NomeRic, Qt::LeftButton);
+    QStringList visited;
+    for (int press = 0; press < 4 && QApplication::focusWidget() != outcome->LVEsito; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        ASSERT_NE(now, nullptr);
+        ASSERT_TRUE(outcome->isAncestorOf(now)) << "Tab left the outcome window for " << now->objectName().toStdString();
+        visited << now->objectName();
+    }
+    EXPECT_EQ(visited, (QStringList{QStringLiteral("CFRic"), QStringLiteral("DocRic"), QStringLiteral("LVEsito")}));
+
+    // The arrow keys keep their work: Down moves to the next hit and opens its detail.
+    service.answerNext({.body = DetailAnswer({{"HCOGNOME|NOME", "XROSSI|MARIO"}})});
+    QTest::keyClick(outcome->LVEsito, Qt::Key_Down);
+    settle();
+    EXPECT_NE(front<FDett>(), nullptr);
+}
+
+TEST_F(ChildWindows, EscInTheDetailGoesBackToTheOutcome)
+{
+    enter();
+    FEsito* outcome = search("ROSSI");
+    FDett* detail = openFirstHit(outcome);
+    ASSERT_NE(detail, nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(front<FEsito>(), outcome);
+    EXPECT_EQ(window->currentWindow(), QStringLiteral("FESITO"));
+    EXPECT_EQ(window->mdiArea()->subWindowList().size(), 2);  // the register and the outcome
+}
+
+// Nobody could say later on whose behalf a decision was taken: without the search's operator none
+// is taken, whether asked for by F2 or by the menu.
+TEST_F(ChildWindows, NoDecisionOnAHitOfASearchMadeWithoutAnOperator)
+{
+    ctx.app.Connection.execute(QStringLiteral("DELETE FROM OPE"));
+    enter();
+    FEsito* outcome = search("ROSSI");
+    ASSERT_NE(outcome, nullptr);
+    ASSERT_GT(outcome->LVEsito->topLevelItemCount(), 0);
+
+    QTest::keyClick(outcome->LVEsito, Qt::Key_F2);
+    settle();
+    QTest::keyClick(outcome->LVEsito, Qt::Key_F10, Qt::ShiftModifier);
+    auto* menu = outcome->LVEsito->findChild<QMenu*>(QStringLiteral("MenuValutazione"));
+    ASSERT_NE(menu, nullptr);
+    menu->findChild<QAction*>(kDecisionFalsePositive)->trigger();
+    menu->close();
+    settle();
+    EXPECT_EQ(window->findChild<DecisionDialog*>(), nullptr);
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    for (const MessageRequest& message : dialogs.messages) {
+        EXPECT_EQ(message.text, MissingOperatorProblem());
+        EXPECT_EQ(message.title, QStringLiteral("Valutazione"));
+    }
+    EXPECT_EQ(ctx.app.Connection.firstRow(QStringLiteral("SELECT count(*) FROM valutazioni"))->value(0).toInt(), 0);
 }
 
 }  // namespace

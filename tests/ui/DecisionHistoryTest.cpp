@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -311,8 +312,12 @@ TEST_F(DecisionHistory, CsvHoldsTheGridAsShownAndReadsBack)
 
     const QString path = save(window->CmCSV, QStringLiteral("storico.csv"));
     ASSERT_EQ(dialogs.saveRequests.size(), 1u);
-    EXPECT_EQ(dialogs.saveRequests[0].proposal, QStringLiteral("KIVO_STORICO_VALUTAZIONI.csv"));
-    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(QFileInfo(dialogs.saveRequests[0].proposal).fileName(), QStringLiteral("KIVO_STORICO_VALUTAZIONI.csv"));
+    // Where the file went, said when it is whole.
+    ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Salva CSV"));
+    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Information);
+    EXPECT_TRUE(dialogs.messages[0].text.endsWith(QStringLiteral("\n") + path)) << dialogs.messages[0].text.toStdString();
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -320,8 +325,8 @@ TEST_F(DecisionHistory, CsvHoldsTheGridAsShownAndReadsBack)
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     const QList<QStringList> rows = ParseCsv(QString::fromUtf8(bytes.mid(3)));
 
-    QList<QStringList> shown{{"Data", "Soggetto", "Valutazione", "Motivo", "Nominativo", "Lista", "Id", "Utente",
-                              "Operatore", "Ricerca"}};
+    QList<QStringList> shown{{"Data", "Operatore", "Utente", "Soggetto", "Valutazione", "Motivo", "Nominativo", "Lista",
+                              "Id", "Ricerca"}};
     for (int row = 0; row < window->LVStorico->topLevelItemCount(); ++row) {
         QStringList cells;
         for (const QString& caption : shown.first())
@@ -329,13 +334,13 @@ TEST_F(DecisionHistory, CsvHoldsTheGridAsShownAndReadsBack)
         shown << cells;
     }
     // What a spreadsheet must not run as a formula gets a leading apostrophe; the rest is exact.
-    const int reasonColumn = 3;
+    const int reasonColumn = 5;
     for (QStringList& cells : shown) {
         if (cells[reasonColumn].startsWith(u'='))
             cells[reasonColumn].prepend(u'\'');
     }
     EXPECT_EQ(rows, shown);
-    EXPECT_EQ(shown[1][1], QStringLiteral("ANNA BIANCHI"));  // in the order the grid shows
+    EXPECT_EQ(shown[1][3], QStringLiteral("ANNA BIANCHI"));  // in the order the grid shows
     QStringList reasons;
     for (const QStringList& cells : rows)
         reasons << cells.value(reasonColumn);
@@ -376,7 +381,7 @@ TEST_F(DecisionHistory, SaveProposesTheOperatorAndReportsAFileThatCannotBeWritte
 
     save(window->CmCSV, QStringLiteral("no such folder/storico.csv"));
     ASSERT_EQ(dialogs.saveRequests.size(), 1u);
-    EXPECT_EQ(dialogs.saveRequests[0].proposal, QStringLiteral("KIVO_STORICO_VALUTAZIONI_OP 2.csv"));
+    EXPECT_EQ(QFileInfo(dialogs.saveRequests[0].proposal).fileName(), QStringLiteral("KIVO_STORICO_VALUTAZIONI_OP 2.csv"));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Salva CSV"));
     EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Errore num. 76"))) << dialogs.messages[0].text.toStdString();
@@ -384,7 +389,7 @@ TEST_F(DecisionHistory, SaveProposesTheOperatorAndReportsAFileThatCannotBeWritte
     // A cancelled dialog writes nothing and says nothing.
     QTest::mouseClick(window->CmPDF, Qt::LeftButton);
     ASSERT_EQ(dialogs.saveRequests.size(), 2u);
-    EXPECT_EQ(dialogs.saveRequests[1].proposal, QStringLiteral("KIVO_STORICO_VALUTAZIONI_OP 2.pdf"));
+    EXPECT_EQ(QFileInfo(dialogs.saveRequests[1].proposal).fileName(), QStringLiteral("KIVO_STORICO_VALUTAZIONI_OP 2.pdf"));
     EXPECT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(opened.urls.isEmpty());
 }
@@ -398,9 +403,10 @@ TEST_F(DecisionHistory, APdfThatCannotBeShownIsReported)
     RefusingDesktop noViewer({QStringLiteral("file")});
     const QString path = save(window->CmPDF, QStringLiteral("storico.pdf"));
     ASSERT_TRUE(PdfChecks(path));
-    ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.texts().join(u'\n').toStdString();
-    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Storico valutazioni"));
-    EXPECT_TRUE(dialogs.messages[0].text.contains(path));
+    ASSERT_EQ(dialogs.messages.size(), 2u) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Salva PDF"));  // where it went
+    EXPECT_EQ(dialogs.messages[1].title, QStringLiteral("Storico valutazioni"));
+    EXPECT_TRUE(dialogs.messages[1].text.contains(path));
 }
 
 TEST_F(DecisionHistory, PdfPrintsTheShownRowsInTheirOrderWithTheFilters)
@@ -415,7 +421,9 @@ TEST_F(DecisionHistory, PdfPrintsTheShownRowsInTheirOrderWithTheFilters)
     clickHeader(window->LVStorico, QStringLiteral("Soggetto"));
 
     const QString path = save(window->CmPDF, QStringLiteral("storico.pdf"));
-    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.texts().join(u'\n').toStdString();
+    ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Salva PDF"));
+    EXPECT_TRUE(dialogs.messages[0].text.endsWith(QStringLiteral("\n") + path)) << dialogs.messages[0].text.toStdString();
     ASSERT_TRUE(PdfChecks(path));
     ASSERT_EQ(opened.urls.size(), 1);
     EXPECT_TRUE(opened.localFiles()[0].endsWith(QStringLiteral("storico.pdf")));
@@ -520,6 +528,30 @@ TEST_F(DecisionHistory, OpensFromTheFunzioniMenuAsAChildOfTheMainWindow)
     EXPECT_TRUE(main.findChildren<FStorico*>().isEmpty());
     EXPECT_EQ(main.currentWindow(), QStringLiteral("FOPC"));
     EXPECT_TRUE(main.toolbarButton(QStringLiteral("ADD"))->isEnabled());
+}
+
+// In a main window filling a 1366 x 768 screen, who decided is in view without scrolling, however
+// long the searched and listed names and the reason.
+TEST_F(DecisionHistory, WhoDecidedIsInViewOnA1366ScreenWithLongNames)
+{
+    const Decision longNames{"R9", "OP1", "MAKHTAB AL KHIDAMAT AL KIFAH ISLAMIC REVOLUTIONARY GUARD CORPS", "USA",
+                             "123456", "MAKHTAB AL-KHIDAMAT AL KIFAH, a.k.a. ISLAMIC REVOLUTIONARY GUARD CORPS",
+                             "Falso positivo", "ragione sociale diversa, sede diversa, nessun legame con il soggetto",
+                             "2026-12-12 10:00:00.000", "amministratore.contabilita"};
+    addDecision(longNames);
+    FStorico* window = openHistory();
+    ASSERT_NE(window, nullptr);
+    window->resize(1366 - 16, 768 - 160);  // the main window's area, below its menu and toolbar
+    QCoreApplication::processEvents();
+    QTreeWidget* grid = window->LVStorico;
+    QHeaderView* header = grid->header();
+    for (const char* caption : {"Data", "Operatore", "Utente", "Valutazione"}) {
+        const int column = ColumnCaptioned(grid, QLatin1String(caption));
+        ASSERT_GE(column, 0) << caption;
+        EXPECT_GE(header->sectionViewportPosition(column), 0) << caption;
+        EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column), grid->viewport()->width())
+            << caption << " is out of view";
+    }
 }
 
 // The client/server edition runs the same statements: dates shown in the Italian form, the filter

@@ -1,6 +1,6 @@
 // The main window on the screen it runs on (CTest runs this program once for each screen size of
-// tests/ui/screens): the design size when the screen holds it, maximised otherwise, and every
-// child window shown whole inside it.
+// tests/ui/screens): the whole screen the first time, then where the user left it, every child
+// window shown whole inside it, and the windows of the menus within the screen.
 
 #include "operators/OperatorRegister.h"
 #include "reports/DetailWindow.h"
@@ -12,6 +12,7 @@
 #include "ui/WelcomeWindow.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -24,7 +25,9 @@
 
 namespace {
 
-const QSize kDesignSize(969, 679);  // 14535 x 10185 twips
+// A window manager's frame around a window (offscreen draws none): title bar above, border below.
+constexpr int kTitleBar = 30;
+constexpr int kBorder = 5;
 
 void Settle()
 {
@@ -63,7 +66,7 @@ void ExpectShownWhole(FA& window, const char* what)
     EXPECT_TRUE(screen.contains(window.frameGeometry())) << what << ": the main window runs off the screen";
 }
 
-TEST(MainWindowOnThisScreen, OpensAtTheDesignSizeWhenItFitsAndCutsOffNoChildWindow)
+TEST(MainWindowOnThisScreen, OpensOnTheWholeScreenAndCutsOffNoChildWindow)
 {
     ProgramWithService program;
     auto& [dir, dialogs, service, ctx] = program;
@@ -74,13 +77,8 @@ TEST(MainWindowOnThisScreen, OpensAtTheDesignSizeWhenItFitsAndCutsOffNoChildWind
 
     const QRect screen = window.screen()->availableGeometry();
     std::cout << "screen " << screen.width() << "x" << screen.height() << "\n";
-    if (screen.width() >= kDesignSize.width() && screen.height() >= kDesignSize.height()) {
-        EXPECT_FALSE(window.isMaximized());
-        EXPECT_EQ(window.frameGeometry().size(), kDesignSize);
-        EXPECT_EQ(window.frameGeometry().center(), screen.center());
-    } else {
-        EXPECT_TRUE(window.isMaximized());
-    }
+    EXPECT_TRUE(window.isMaximized());
+    EXPECT_EQ(window.frameGeometry(), screen);
 
     window.findChild<FINI*>()->findChild<QAbstractButton*>(QStringLiteral("Command1"))->click();
     Settle();
@@ -100,6 +98,61 @@ TEST(MainWindowOnThisScreen, OpensAtTheDesignSizeWhenItFitsAndCutsOffNoChildWind
     ASSERT_NE(qobject_cast<FDett*>(Front(window)), nullptr);
     ExpectShownWhole(window, "detail");
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// Made smaller and moved, the main window opens there at the next start; maximised, maximised.
+TEST(MainWindowOnThisScreen, OpensWhereTheUserLeftIt)
+{
+    ProgramWithService program;
+    AppContext& ctx = program.ctx;
+    const QRect left(40, 30, 800, 560);
+    {
+        FA window(ctx);
+        window.show();
+        window.load();
+        Settle();
+        window.showNormal();
+        window.setGeometry(left);
+        Settle();
+        window.close();
+    }
+    {
+        FA window(ctx);
+        window.show();
+        window.load();
+        Settle();
+        EXPECT_FALSE(window.isMaximized());
+        EXPECT_EQ(window.geometry(), left);
+        window.showMaximized();
+        Settle();
+        window.close();
+    }
+    FA window(ctx);
+    window.show();
+    window.load();
+    Settle();
+    EXPECT_TRUE(window.isMaximized());
+}
+
+// The help opens within the screen, with room for the window manager's frame.
+TEST(MainWindowOnThisScreen, TheHelpFitsTheScreenWithItsFrame)
+{
+    ProgramWithService program;
+    AppContext& ctx = program.ctx;
+    program.dir.copyResource(QStringLiteral("help"));
+    ctx.helpFile = ctx.programPath(QStringLiteral("help/index.html"));
+    FA window(ctx);
+    window.show();
+    window.load();
+    Settle();
+    window.menuItem(QStringLiteral("helpDoc"))->trigger();
+    Settle();
+    auto* help = window.findChild<QWidget*>(QStringLiteral("GuidaInLinea"));
+    ASSERT_NE(help, nullptr);
+    const QRect screen = window.screen()->availableGeometry();
+    const QRect framed = help->geometry().adjusted(-kBorder, -kTitleBar, kBorder, kBorder);
+    EXPECT_TRUE(screen.contains(framed)) << "help at " << help->x() << "," << help->y() << " " << help->width() << "x"
+                                         << help->height() << " on " << screen.width() << "x" << screen.height();
 }
 
 // The modal windows of the menus open whole on the screen, none needing more room than it has.
@@ -123,6 +176,11 @@ TEST(MainWindowOnThisScreen, TheMenusModalWindowsFitTheScreen)
         EXPECT_TRUE(screen.contains(dialog->frameGeometry())) << name << " at " << dialog->frameGeometry().x() << ","
                                                               << dialog->frameGeometry().y() << " "
                                                               << dialog->width() << "x" << dialog->height();
+        // Every caption is shown whole: the addresses of the official sites are not cut off.
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+            if (button->isVisible())
+                EXPECT_GE(button->width(), button->sizeHint().width()) << name << ": " << button->text().toStdString();
+        }
         dialog->hide();
     }
 }

@@ -5,6 +5,7 @@
 // Usage: kivo_ui_screenshots <output folder>; scripts/screenshots.sh runs it under Xvfb.
 
 #include "data/Database.h"
+#include "data/GridModule.h"
 #include "data/HitDecisions.h"
 #include "data/RunIdentifier.h"
 #include "operators/InputChecks.h"
@@ -83,10 +84,11 @@ void AddSampleDecisions(const Database& db)
     }
 }
 
+// The whole screen, as the user sees it: the window manager's frames, and whatever runs off the screen.
 void Save(QWidget* widget, const QString& folder, const QString& name)
 {
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-    widget->grab().save(path);
+    widget->screen()->grabWindow(0).save(path);
     qInfo("%s", qPrintable(path));
 }
 
@@ -192,7 +194,17 @@ int main(int argc, char** argv)
         prepared.answerNext({.body = DetailAnswer({{"HNOMINATIVO", "XMAKHTAB AL-KHIDAMAT/AL KIFAH"},
                                                    {"HALIAS", "XAL KIFAH", "XMAKTAB AL-KHIDAMAT"},
                                                    {"HINDIRIZZO", "XPESHAWAR, PAKISTAN"}})});
-        outcome->LVEsito->setCurrentItem(outcome->LVEsito->topLevelItem(0));
+        // The hit chosen on a running service: the one of KIVO_SCREENSHOT_HIT (a list id), if shown.
+        const QString hit = qEnvironmentVariable("KIVO_SCREENSHOT_HIT");
+        for (int row = 0; !hit.isEmpty() && row < outcome->LVEsito->topLevelItemCount(); ++row) {
+            QTreeWidgetItem* item = outcome->LVEsito->topLevelItem(row);
+            if (item->text(ColumnCaptioned(outcome->LVEsito, QStringLiteral("Id"))) == hit) {
+                outcome->LVEsito->setCurrentItem(item);
+                break;
+            }
+        }
+        if (hit.isEmpty())
+            outcome->LVEsito->setCurrentItem(outcome->LVEsito->topLevelItem(0));
         outcome->OpenSelectedDetail();
         Settle();
         Save(&window, folder, QStringLiteral("detail") + suffix);
@@ -235,5 +247,12 @@ int main(int argc, char** argv)
     version.show();
     Settle();
     Save(&version, folder, QStringLiteral("version") + suffix);
+    version.hide();
+
+    dir.copyResource(QStringLiteral("help"));
+    ctx.helpFile = ctx.programPath(QStringLiteral("help/index.html"));
+    window.menuItem(QStringLiteral("helpDoc"))->trigger();
+    Settle();
+    SaveTopLevel(QStringLiteral("GuidaInLinea"), folder, QStringLiteral("help") + suffix);
     return 0;
 }
