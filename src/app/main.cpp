@@ -7,7 +7,6 @@
 #include "ui/MainWindow.h"
 
 #include <QApplication>
-#include <QStandardPaths>
 #include <QWidget>
 
 namespace {
@@ -49,7 +48,6 @@ int main(int argc, char** argv)
     const std::unique_ptr<Dialogs> dialogs = MakeDialogsForEnvironment();
     AppContext ctx;
     ctx.programDir = QCoreApplication::applicationDirPath();
-    ctx.userSettingsFile = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/utente.ini");
     ctx.dialogs = dialogs.get();
 
     if (!RunStartup(ctx, CommandLineText(app), ProgramHandover()))

@@ -190,26 +190,15 @@ void SetCurrentRow(QTreeWidget* grid, QTreeWidgetItem* item)
 void ShowFirstRowBold(QTreeWidget* grid)
 {
     QTreeWidgetItem* first = grid->topLevelItem(0);
-    ShowRowBold(grid, first);
+    QFont bold = grid->font();
+    bold.setBold(true);
+    for (int column = 0; column < grid->columnCount(); ++column)
+        first->setFont(column, bold);
     SetCurrentRow(grid, first);
     first->setSelected(true);
 }
 
 }  // namespace
-
-void ShowRowBold(QTreeWidget* grid, QTreeWidgetItem* row)
-{
-    QFont bold = grid->font();
-    bold.setBold(true);
-    for (int index = 0; index < grid->topLevelItemCount(); ++index) {
-        QTreeWidgetItem* item = grid->topLevelItem(index);
-        const bool wanted = item == row;
-        if (grid->columnCount() == 0 || item->font(0).bold() == wanted)
-            continue;  // a click changes two rows: the others are not touched
-        for (int column = 0; column < grid->columnCount(); ++column)
-            item->setFont(column, wanted ? bold : grid->font());
-    }
-}
 
 void ShowLongTextsInBrief(QTreeWidget* grid, const QString& caption, int widestPixels)
 {

@@ -13,7 +13,6 @@
 #include <vector>
 
 class QTreeWidget;
-class QTreeWidgetItem;
 
 // A result set read into memory: the fields (names and types) and the rows.
 struct GridRows {
@@ -46,9 +45,6 @@ int ColumnCaptioned(const QTreeWidget* grid, const QString& caption);
 // `widestPixels` and gives each of its cells the whole text, line breaks included, as its tooltip:
 // one long text must not push the other columns out of view.
 void ShowLongTextsInBrief(QTreeWidget* grid, const QString& caption, int widestPixels);
-
-// Shows `row` in bold type and every other row in the grid's own (null: none in bold).
-void ShowRowBold(QTreeWidget* grid, QTreeWidgetItem* row);
 
 // Selects the rows whose cell under the caption equals the key, and scrolls them into view.
 void SelectGridRow(QTreeWidget* grid, const QString& key, const QString& caption);

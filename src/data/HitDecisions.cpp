@@ -1,5 +1,6 @@
 #include "data/HitDecisions.h"
 
+#include "data/DecisionOperator.h"
 #include "data/SqlText.h"
 #include "platform/KivoError.h"
 
@@ -130,13 +131,6 @@ void EnsureDecisionTable(const Database& db)
         if (!HasDecisionTable(db))
             throw;
     }
-}
-
-QString MissingOperatorProblem()
-{
-    return QStringLiteral("La ricerca è stata eseguita senza un operatore: la valutazione non si può attribuire e non "
-                          "viene salvata.\nSelezionare (o registrare) l'operatore nell'elenco operatori e ripetere la "
-                          "ricerca.");
 }
 
 HitDecision RecordDecision(const Database& db, HitDecision decision, const QDateTime& now)

@@ -64,13 +64,9 @@ QString ShownDecisionTimeSql(const QString& column, ShownTime shown);
 // decisions were kept); nothing else is touched. Throws KivoError when it cannot.
 void EnsureDecisionTable(const Database& db);
 
-// Why a decision on a hit of a search made without an operator is refused: nobody could say later
-// on whose behalf it was taken.
-QString MissingOperatorProblem();
-
 // Appends the decision (its dateTime is set from `now`, made later than the hit's latest row when
-// needed) and returns it as stored. Throws KivoError when the hit has no operator, DecisionProblem
-// finds a problem or the database refuses the row.
+// needed) and returns it as stored. Throws KivoError when DecisionProblem finds a problem or the
+// database refuses the row.
 HitDecision RecordDecision(const Database& db, HitDecision decision,
                            const QDateTime& now = QDateTime::currentDateTime());
 

@@ -35,6 +35,21 @@ QString WithoutLeadingBlanks(const QString& text)
     return text.mid(start);
 }
 
+// Shows `row` in bold type and the others in the list's own: the bold row is the operator shown.
+void ShowRowBold(QTreeWidget* grid, const QTreeWidgetItem* row)
+{
+    QFont bold = grid->font();
+    bold.setBold(true);
+    for (int index = 0; index < grid->topLevelItemCount(); ++index) {
+        QTreeWidgetItem* item = grid->topLevelItem(index);
+        const bool wanted = item == row;
+        if (grid->columnCount() == 0 || item->font(0).bold() == wanted)
+            continue;  // a click changes two rows: the others are not touched
+        for (int column = 0; column < grid->columnCount(); ++column)
+            item->setFont(column, wanted ? bold : grid->font());
+    }
+}
+
 QLabel* FieldLabel(const QString& caption, QWidget* buddy)
 {
     auto* label = new QLabel(caption);

@@ -1,5 +1,6 @@
 #include "reports/OutcomeDecisionActions.h"
 
+#include "data/DecisionOperator.h"
 #include "data/GridModule.h"
 #include "reports/DecisionDialog.h"
 #include "reports/OutcomeDecisions.h"

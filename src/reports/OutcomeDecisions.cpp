@@ -8,9 +8,11 @@ const QString kCarriedOverCaption = QStringLiteral("Riportata dal");
 
 namespace {
 
+// The operator the search was made for, never one selected since: a search made without an
+// operator has no one to attribute its decisions to.
 QString OutcomeOperator(const AppContext& ctx)
 {
-    return ctx.search.OperatorCode.isEmpty() ? ctx.app.CurrentOperator : ctx.search.OperatorCode;
+    return ctx.search.OperatorCode;
 }
 
 QString Latest(const QString& column, const OutcomeDecisionContext& decisions)

@@ -11,6 +11,7 @@
 #include "reports/OutcomeDecisions.h"
 #include "reports/ReportSetup.h"
 #include "reports/WindowParts.h"
+#include "search/DecisionSubject.h"
 #include "search/DetailRequest.h"
 #include "search/NameSearch.h"
 #include "search/SearchFailure.h"

@@ -85,11 +85,6 @@ QString NormaliseSearchText(const QString& text)
     return normalised;
 }
 
-QString DecisionSubject(const QString& text)
-{
-    return NormaliseSearchText(text).simplified();
-}
-
 QString NewRunId(const AppContext& ctx)
 {
     return ClaimRunId(ctx.app.Connection);

@@ -26,11 +26,6 @@ constexpr qsizetype kMaxSearchTextLength = 1000;
 // where they are.
 QString NormaliseSearchText(const QString& text);
 
-// A searched text as decisions name their subject: normalised as it is sent, then one blank between
-// words and none around them. The service compares names word by word, so "Bin  laden " and
-// "BIN LADEN" find the same hits and share their decisions.
-QString DecisionSubject(const QString& text);
-
 // The run identifier of a search started now, "dd/MM/yyyy - HH:mm:ss", claimed on the program's
 // database so that no other run shares it (see ClaimRunId).
 QString NewRunId(const AppContext& ctx);

@@ -65,7 +65,7 @@ struct AppState {
     QString ResultFilePath;
     QString OperatorToSelect;
     QString CurrentOperatorName;
-    // Folder of the last file saved this session: the next save dialog opens there (UserPlaces).
+    // Folder of the last PDF saved this session: the next save dialog opens there.
     QString LastPdfFolder;
     // What the program returns when it ends without a window open (see the README's exit codes).
     int ExitCode = 0;
@@ -89,8 +89,7 @@ struct SearchRun {
     // Run identifier of the hits that the outcome window shows and prints; a detail request
     // replaces RunId but not this one.
     QString OutcomeRunId;
-    // Its searched text as decisions name it (DecisionSubject): with OperatorCode, whose decisions
-    // on the hits it shows.
+    // Its searched text as normalised: with OperatorCode, whose decisions on the hits it shows.
     QString OutcomeSubject;
     // Code of the operator the search was made for: its reports carry that operator, whatever
     // operator is selected or was printed since.
@@ -126,9 +125,6 @@ struct AppContext {
     QString programDir;  // folder of the executable; every relative path starts here
     QString iniPath;     // programDir + "/configurazione.ini"
     QString helpFile;    // the program's help file, registered at start-up
-    // The person's own settings (UserPlaces): last save folder, main window's place. Empty: nothing
-    // is kept beyond the session.
-    QString userSettingsFile;
     Settings settings;
     ServiceSettings service;
     SiteSettings sites;

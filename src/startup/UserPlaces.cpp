@@ -14,18 +14,14 @@ QString WindowKey(const QString& window)
     return QStringLiteral("Finestre/") + window;
 }
 
-QVariant StoredValue(const AppContext& ctx, const QString& key)
+QVariant StoredValue(const QString& key)
 {
-    if (ctx.userSettingsFile.isEmpty())
-        return {};
-    return QSettings(ctx.userSettingsFile, QSettings::IniFormat).value(key);
+    return QSettings(UserSettingsFile(), QSettings::IniFormat).value(key);
 }
 
-void StoreValue(const AppContext& ctx, const QString& key, const QVariant& value)
+void StoreValue(const QString& key, const QVariant& value)
 {
-    if (ctx.userSettingsFile.isEmpty())
-        return;
-    QSettings settings(ctx.userSettingsFile, QSettings::IniFormat);
+    QSettings settings(UserSettingsFile(), QSettings::IniFormat);
     settings.setValue(key, value);
     // Written now: the program may end at once (std::exit) without unwinding.
     settings.sync();
@@ -41,11 +37,16 @@ QString ExistingDocumentsFolder()
 
 }  // namespace
 
+QString UserSettingsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/utente.ini");
+}
+
 QString SaveFolder(const AppContext& ctx)
 {
     if (!ctx.app.LastPdfFolder.isEmpty())
         return ctx.app.LastPdfFolder;
-    const QString remembered = StoredValue(ctx, kSaveFolderKey).toString();
+    const QString remembered = StoredValue(kSaveFolderKey).toString();
     // A folder since removed (a memory stick, a network share) is not proposed.
     if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
         return remembered;
@@ -60,15 +61,15 @@ QString ProposedSavePath(const AppContext& ctx, const QString& name)
 void RememberSaveFolder(AppContext& ctx, const QString& savedFile)
 {
     ctx.app.LastPdfFolder = QFileInfo(savedFile).absolutePath();
-    StoreValue(ctx, kSaveFolderKey, ctx.app.LastPdfFolder);
+    StoreValue(kSaveFolderKey, ctx.app.LastPdfFolder);
 }
 
-QByteArray RememberedWindowPlace(const AppContext& ctx, const QString& window)
+QByteArray RememberedWindowPlace(const QString& window)
 {
-    return StoredValue(ctx, WindowKey(window)).toByteArray();
+    return StoredValue(WindowKey(window)).toByteArray();
 }
 
-void RememberWindowPlace(AppContext& ctx, const QString& window, const QByteArray& place)
+void RememberWindowPlace(const QString& window, const QByteArray& place)
 {
-    StoreValue(ctx, WindowKey(window), place);
+    StoreValue(WindowKey(window), place);
 }

@@ -1,12 +1,16 @@
 #pragma once
 // What the program remembers for the person using it, from one run to the next: the folder where a
-// file was last saved and where the main window stood. Kept in the context's user settings file;
-// without one (tests, a context built by hand) it is kept for the session only.
+// file was last saved and where the main window stood. Kept in UserSettingsFile(); the folder is
+// also kept in the context for the session.
 
 #include "startup/AppContext.h"
 
 #include <QByteArray>
 #include <QString>
+
+// "utente.ini" in the user's configuration folder of the program ($XDG_CONFIG_HOME/KIVO, by
+// default ~/.config/KIVO).
+QString UserSettingsFile();
 
 // The folder a save dialog opens in: the one of the last file saved, else the user's documents
 // folder, else the home folder.
@@ -17,5 +21,5 @@ QString ProposedSavePath(const AppContext& ctx, const QString& name);
 void RememberSaveFolder(AppContext& ctx, const QString& savedFile);
 
 // A window's place (QWidget::saveGeometry), by the window's name; empty when never remembered.
-QByteArray RememberedWindowPlace(const AppContext& ctx, const QString& window);
-void RememberWindowPlace(AppContext& ctx, const QString& window, const QByteArray& place);
+QByteArray RememberedWindowPlace(const QString& window);
+void RememberWindowPlace(const QString& window, const QByteArray& place);

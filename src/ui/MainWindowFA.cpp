@@ -144,7 +144,7 @@ void FA::placeOnScreen()
 {
     // Where the user left it (Qt brings a place back onto the screen when the screens changed);
     // the first time, the whole screen: the lists and the detail lines want every row they can get.
-    const QByteArray place = RememberedWindowPlace(ctx_, objectName());
+    const QByteArray place = RememberedWindowPlace(objectName());
     if (!place.isEmpty() && restoreGeometry(place))
         return;
     showMaximized();
@@ -152,7 +152,7 @@ void FA::placeOnScreen()
 
 void FA::rememberPlace()
 {
-    RememberWindowPlace(ctx_, objectName(), saveGeometry());
+    RememberWindowPlace(objectName(), saveGeometry());
 }
 
 void FA::closeEvent(QCloseEvent* event)

@@ -13,12 +13,15 @@ using namespace kivo::service;
 
 namespace {
 
+// A text as the list writes it, and as the detail shows it.
+struct Case {
+    const char* listed;
+    const char* shown;
+};
+
 TEST(ItalianDetail, DatesAndRangesAsTheProgramWritesThem)
 {
-    const struct {
-        const char* listed;
-        const char* shown;
-    } cases[] = {
+    const Case cases[] = {
         {"30 Jul 1957", "30/07/1957"},
         {"1 Feb 1960", "01/02/1960"},
         {"Jul 1957", "07/1957"},
@@ -45,10 +48,7 @@ TEST(ItalianDetail, DocumentKindsNotesAndFieldNamesTranslatedValuesKept)
     EXPECT_EQ(ItalianDocumentKind("National ID No."), "Documento d'identità nazionale");
     EXPECT_EQ(ItalianDocumentKind("R.F.C."), "R.F.C.");  // a country's own identifier keeps its name
 
-    const struct {
-        const char* listed;
-        const char* shown;
-    } notes[] = {
+    const Case notes[] = {
         {"issued 05 Mar 2003 expires 04 Mar 2008", "rilasciato il 05/03/2003 scadenza 04/03/2008"},
         {"issued 1990", "rilasciato nel 1990"},
         {"expires Jun 2021", "scadenza 06/2021"},
@@ -57,10 +57,7 @@ TEST(ItalianDetail, DocumentKindsNotesAndFieldNamesTranslatedValuesKept)
     };
     for (const auto& c : notes) EXPECT_EQ(ItalianDocumentNote(c.listed), c.shown) << c.listed;
 
-    const struct {
-        const char* listed;
-        const char* shown;
-    } remarks[] = {
+    const Case remarks[] = {
         {"Nationality of Registration Korea, North", "Nazionalità di registrazione: Korea, North"},
         {"Organization Established Date 12 Mar 2002", "Data di costituzione: 12/03/2002"},
         {"Linked To: ISLAMIC REVOLUTIONARY GUARD CORPS", "Collegato a: ISLAMIC REVOLUTIONARY GUARD CORPS"},

@@ -34,6 +34,10 @@ TempProgramDir::TempProgramDir(const QString& iniContent, Database database)
     hadWindir_ = qEnvironmentVariableIsSet("WINDIR");
     previousWindir_ = qgetenv("WINDIR");
     qputenv("WINDIR", windows_.path().toLocal8Bit());
+    // What the program remembers for the user (UserPlaces) goes there too, never to the user's own.
+    hadConfigHome_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    previousConfigHome_ = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", (windows_.path() + QStringLiteral("/config")).toLocal8Bit());
 
     QDir(path()).mkpath(QStringLiteral("DataBase"));
     QDir(path()).mkpath(QStringLiteral("ALLEGATI"));
@@ -48,6 +52,10 @@ TempProgramDir::~TempProgramDir()
         qputenv("WINDIR", previousWindir_);
     else
         qunsetenv("WINDIR");
+    if (hadConfigHome_)
+        qputenv("XDG_CONFIG_HOME", previousConfigHome_);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
 }
 
 QString TempProgramDir::path() const
@@ -107,8 +115,6 @@ AppContext TempProgramDir::context(Dialogs& dialogs) const
     AppContext ctx;
     ctx.programDir = path();
     ctx.iniPath = iniPath();
-    // In the temporary Windows directory: a test never reads or changes the user's own.
-    ctx.userSettingsFile = windowsDir() + QStringLiteral("/kivo-utente.ini");
     ctx.dialogs = &dialogs;
     return ctx;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A temporary program directory for one test: configurazione.ini with the content the test gives,
 // DataBase/KIVO_97.mdb created from the schema, an empty ALLEGATI/, and WINDIR pointed at a
-// temporary Windows directory (restored when the object goes). Everything is removed at the end.
+// temporary Windows directory, XDG_CONFIG_HOME at a folder in it (both restored when the object
+// goes). Everything is removed at the end.
 
 #include "platform/Dialogs.h"
 #include "startup/AppContext.h"
@@ -43,4 +44,6 @@ private:
     QTemporaryDir windows_;
     QByteArray previousWindir_;
     bool hadWindir_ = false;
+    QByteArray previousConfigHome_;
+    bool hadConfigHome_ = false;
 };

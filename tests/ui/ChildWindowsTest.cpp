@@ -3,6 +3,7 @@
 // shrinks. Offscreen, with a fake search service and the dialogs scripted.
 
 #include "data/Database.h"
+#include "data/DecisionOperator.h"
 #include "data/HitDecisions.h"
 #include "operators/OperatorRegister.h"
 #include "reports/DecisionDialog.h"

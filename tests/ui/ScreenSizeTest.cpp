@@ -35,6 +35,14 @@ void Settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The main window as start-up shows it.
+void Open(FA& window)
+{
+    window.show();
+    window.load();
+    Settle();
+}
+
 QWidget* Front(FA& window)
 {
     QMdiSubWindow* active = window.mdiArea()->activeSubWindow();
@@ -71,9 +79,7 @@ TEST(MainWindowOnThisScreen, OpensOnTheWholeScreenAndCutsOffNoChildWindow)
     ProgramWithService program;
     auto& [dir, dialogs, service, ctx] = program;
     FA window(ctx);
-    window.show();
-    window.load();
-    Settle();
+    Open(window);
 
     const QRect screen = window.screen()->availableGeometry();
     std::cout << "screen " << screen.width() << "x" << screen.height() << "\n";
@@ -108,9 +114,7 @@ TEST(MainWindowOnThisScreen, OpensWhereTheUserLeftIt)
     const QRect left(40, 30, 800, 560);
     {
         FA window(ctx);
-        window.show();
-        window.load();
-        Settle();
+        Open(window);
         window.showNormal();
         window.setGeometry(left);
         Settle();
@@ -118,9 +122,7 @@ TEST(MainWindowOnThisScreen, OpensWhereTheUserLeftIt)
     }
     {
         FA window(ctx);
-        window.show();
-        window.load();
-        Settle();
+        Open(window);
         EXPECT_FALSE(window.isMaximized());
         EXPECT_EQ(window.geometry(), left);
         window.showMaximized();
@@ -128,9 +130,7 @@ TEST(MainWindowOnThisScreen, OpensWhereTheUserLeftIt)
         window.close();
     }
     FA window(ctx);
-    window.show();
-    window.load();
-    Settle();
+    Open(window);
     EXPECT_TRUE(window.isMaximized());
 }
 
@@ -142,9 +142,7 @@ TEST(MainWindowOnThisScreen, TheHelpFitsTheScreenWithItsFrame)
     program.dir.copyResource(QStringLiteral("help"));
     ctx.helpFile = ctx.programPath(QStringLiteral("help/index.html"));
     FA window(ctx);
-    window.show();
-    window.load();
-    Settle();
+    Open(window);
     window.menuItem(QStringLiteral("helpDoc"))->trigger();
     Settle();
     auto* help = window.findChild<QWidget*>(QStringLiteral("GuidaInLinea"));
@@ -161,8 +159,7 @@ TEST(MainWindowOnThisScreen, TheMenusModalWindowsFitTheScreen)
     ProgramWithService program;
     AppContext& ctx = program.ctx;
     FA window(ctx);
-    window.show();
-    window.load();
+    Open(window);
     const QRect screen = window.screen()->availableGeometry();
     const std::pair<const char*, std::unique_ptr<QDialog>> dialogsToShow[] = {
         {"FZARVA", std::make_unique<FZARVA>(ctx, &window)},
