@@ -314,12 +314,14 @@ TEST_F(HitDecisionsWindowTest, ASubjectTypedWithOtherBlanksOrCaseKeepsItsDecisio
     decideByMenu(window->LVEsito, rowOf(window->LVEsito, QStringLiteral("ROSSI MARIO")), kDecisionFalsePositive,
                  QStringLiteral("altra persona"));
     window->close();
-    addHits(kSecondRun, {QStringLiteral("ROSSI MARIO")}, QStringLiteral("UE"));
+    // The same listed entry (UE 1002) found again.
+    addHits(kSecondRun, {QStringLiteral("ROSSI MARIA"), QStringLiteral("ROSSI MARIO")}, QStringLiteral("UE"));
     for (const char* typed : {"BIN  LADEN", "bin laden", "  Bin   Laden "}) {
         window = showOutcome(kSecondRun, QString::fromUtf8(typed));
         ASSERT_TRUE(window) << typed;
-        EXPECT_EQ(cell(window->LVEsito, 0, kDecisionCaption), kDecisionFalsePositive) << typed;
-        EXPECT_EQ(cell(window->LVEsito, 0, kReasonCaption), QStringLiteral("altra persona")) << typed;
+        const int row = rowOf(window->LVEsito, QStringLiteral("ROSSI MARIO"));
+        EXPECT_EQ(cell(window->LVEsito, row, kDecisionCaption), kDecisionFalsePositive) << typed;
+        EXPECT_EQ(cell(window->LVEsito, row, kReasonCaption), QStringLiteral("altra persona")) << typed;
         window->close();
     }
 }

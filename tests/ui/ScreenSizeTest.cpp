@@ -111,15 +111,17 @@ TEST(MainWindowOnThisScreen, OpensWhereTheUserLeftIt)
 {
     ProgramWithService program;
     AppContext& ctx = program.ctx;
-    const QRect left(40, 30, 800, 560);
+    QRect left;
     {
         FA window(ctx);
         Open(window);
         window.showNormal();
-        window.setGeometry(left);
+        window.setGeometry(window.screen()->availableGeometry().adjusted(40, 30, -120, -20));
         Settle();
+        left = window.geometry();  // as far as the window's least size allows
         window.close();
     }
+    ASSERT_NE(left, QRect());
     {
         FA window(ctx);
         Open(window);
@@ -175,8 +177,9 @@ TEST(MainWindowOnThisScreen, TheMenusModalWindowsFitTheScreen)
                                                               << dialog->width() << "x" << dialog->height();
         // Every caption is shown whole: the addresses of the official sites are not cut off.
         for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
-            if (button->isVisible())
-                EXPECT_GE(button->width(), button->sizeHint().width()) << name << ": " << button->text().toStdString();
+            if (!button->isVisible())
+                continue;
+            EXPECT_GE(button->width(), button->sizeHint().width()) << name << ": " << button->text().toStdString();
         }
         dialog->hide();
     }
