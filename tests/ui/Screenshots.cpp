@@ -133,8 +133,8 @@ int main(int argc, char** argv)
     }
 
     FA window(ctx);
+    window.load();  // as ShowMainWindow does it
     window.show();
-    window.load();
     Settle();
     Save(&window, folder, QStringLiteral("welcome") + suffix);
 
@@ -243,7 +243,7 @@ int main(int argc, char** argv)
     sites.show();
     Settle();
     Save(&sites, folder, QStringLiteral("sites") + suffix);
-    FVer version(ctx, {}, &window);
+    FVer version(ctx, &window);
     version.show();
     Settle();
     Save(&version, folder, QStringLiteral("version") + suffix);
