@@ -1,9 +1,9 @@
 // The detail in Italian: the lists' dates, field names and document kinds converted, what they list
 // about the entry left as it is; then the lines of real entries of the published lists.
 
-#include "DetailLines.h"
-#include "ItalianDetail.h"
 #include "ListsFixture.h"
+#include "lists/DetailLines.h"
+#include "lists/ItalianDetail.h"
 
 #include <gtest/gtest.h>
 
