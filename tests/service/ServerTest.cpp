@@ -61,7 +61,7 @@ TEST(Server, AnswersAreTheseBytes)
               "<string>DIdentificativo:|15230</string><string>DData della lista:|01/07/2021</string>"
               "<string>DProgramma / regime:|TCO</string><string>HNOMINATIVO E ALIAS</string>"
               "<string>DNome:|CATERINO, Mario</string><string>DTipo:|Persona fisica</string>"
-              "<string>HDATI ANAGRAFICI</string><string>DData di nascita:|14 Jun 1957</string>"
+              "<string>HDATI ANAGRAFICI</string><string>DData di nascita:|14/06/1957</string>"
               "<string>DLuogo di nascita:|Casal di Principe, Italy</string>"
               "</cerca_dettaglioResult></cerca_dettaglioResponse></soap:Body></soap:Envelope>");
 }

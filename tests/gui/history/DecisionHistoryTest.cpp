@@ -597,7 +597,8 @@ TEST(DecisionHistoryPostgres, GridAndReportStatementsRunOnTheServer)
     QSqlQuery report = db.select(HistoryReportSql(filter, {QStringLiteral("Soggetto"), false}));
     QStringList subjects;
     while (report.next())
-        subjects << report.value(1).toString() + u'@' + report.value(0).toString().left(10);
+        subjects << report.record().value(QStringLiteral("Soggetto")).toString() + u'@' +
+                        report.record().value(QStringLiteral("Data")).toString().left(10);
     EXPECT_EQ(subjects.join(u',').toStdString(), "ALFA SPA@20/11/2026,ZETA SRL@02/12/2026,ZETA SRL@01/12/2026");
 }
 

@@ -310,7 +310,7 @@ TEST_F(ChildWindows, SaveDialogsProposeTheDocumentsFolderThenTheOneUsedLastAlsoA
 TEST_F(ChildWindows, AggiungiPutsWhatIsTypedNextIntoTheNewOperatorsCode)
 {
     enter();
-    FOPC* operators = window->operatorRegister();
+    QWidget* operators = window->operatorRegister();
     QWidget* add = window->toolbar()->widgetForAction(window->toolbarButton(QStringLiteral("ADD")));
     ASSERT_NE(add, nullptr);
     QTest::mouseClick(add, Qt::LeftButton);
