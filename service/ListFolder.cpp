@@ -32,12 +32,7 @@ std::string OnlyXmlFile(const fs::path& folder)
 std::string ModificationDay(const fs::path& file)
 {
     const auto stamp = std::chrono::file_clock::to_sys(fs::last_write_time(file));
-    const std::time_t t = std::chrono::system_clock::to_time_t(stamp);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
-    return text;
+    return UtcText(std::chrono::system_clock::to_time_t(stamp), "%Y-%m-%d");
 }
 
 // The OFAC date and where it came from, when no option gives it.
@@ -67,32 +62,68 @@ ListSource SourceOf(const std::string& list, const DatedList& loaded, const std:
 
 }  // namespace
 
+std::string ListPathIn(const std::string& code, const std::string& listFolder)
+{
+    if (code == "USA") {
+        if (!fs::is_directory(listFolder)) throw std::runtime_error("list folder " + listFolder + " is missing");
+        return listFolder;
+    }
+    return OnlyXmlFile(listFolder);
+}
+
 ListFiles ListFilesIn(const std::string& folder)
 {
-    if (!fs::is_directory(folder)) throw std::runtime_error("list folder not found: " + folder);
+    if (!fs::is_directory(folder)) throw ListLoadError({"USA", "TALEB", "UE"}, "list folder not found: " + folder);
     const fs::path root(folder);
-    if (!fs::is_directory(root / "ofac")) throw std::runtime_error("list folder " + (root / "ofac").string() + " is missing");
-    return {(root / "ofac").string(), OnlyXmlFile(root / "un"), OnlyXmlFile(root / "eu")};
+    ListFiles files;
+    for (const ListKind& kind : kListKinds) {
+        try {
+            files.PathOf(kind.code) = ListPathIn(kind.code, (root / kind.folder).string());
+        } catch (const std::runtime_error& e) {
+            throw ListLoadError({kind.code}, e.what());
+        }
+    }
+    return files;
+}
+
+LoadedList LoadOneList(const std::string& code, const std::string& path, const std::map<std::string, std::string>& dates)
+{
+    try {
+        DatedList loaded;
+        std::string dateFrom;
+        if (code == "USA") {
+            loaded.entries = LoadOfacFolder(path);
+            std::tie(loaded.date, dateFrom) = OfacDate(path);
+        } else if (code == "TALEB") {
+            loaded = LoadUnFile(path);
+            dateFrom = "dateGenerated";
+        } else {
+            loaded = LoadEuFile(path);
+            dateFrom = "generationDate";
+        }
+        if (const auto given = dates.find(code); given != dates.end()) {
+            loaded.date = given->second;
+            dateFrom = DateOption(code);
+        }
+        ListSource source = SourceOf(code, loaded, path, dateFrom);
+        return {std::move(loaded), std::move(source)};
+    } catch (const ListLoadError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw ListLoadError({code}, e.what());
+    }
 }
 
 LoadedLists LoadLists(const ListFiles& files, const std::map<std::string, std::string>& dates)
 {
     LoadedLists out;
-    const auto add = [&](const std::string& list, DatedList&& loaded, const std::string& from, std::string dateFrom) {
-        if (const auto given = dates.find(list); given != dates.end()) {
-            loaded.date = given->second;
-            dateFrom = DateOption(list);
-        }
-        out.sources.push_back(SourceOf(list, loaded, from, dateFrom));
-        out.lists.dates[list] = loaded.date;
-        out.lists.entries.reserve(out.lists.entries.size() + loaded.entries.size());
-        std::move(loaded.entries.begin(), loaded.entries.end(), std::back_inserter(out.lists.entries));
-    };
-    std::vector<ListEntry> ofac = LoadOfacFolder(files.ofacFolder);
-    const auto [ofacDate, ofacDateFrom] = OfacDate(files.ofacFolder);
-    add("USA", {std::move(ofac), ofacDate}, files.ofacFolder, ofacDateFrom);
-    add("TALEB", LoadUnFile(files.unFile), files.unFile, "dateGenerated");
-    add("UE", LoadEuFile(files.euFile), files.euFile, "generationDate");
+    for (const ListKind& kind : kListKinds) {
+        LoadedList one = LoadOneList(kind.code, files.PathOf(kind.code), dates);
+        out.sources.push_back(std::move(one.source));
+        out.lists.dates[kind.code] = one.list.date;
+        out.lists.entries.reserve(out.lists.entries.size() + one.list.entries.size());
+        std::move(one.list.entries.begin(), one.list.entries.end(), std::back_inserter(out.lists.entries));
+    }
     return out;
 }
 

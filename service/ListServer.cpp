@@ -2,6 +2,7 @@
 
 #include "JsonSearch.h"
 #include "SoapMessages.h"
+#include "StringUtil.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,16 +15,6 @@ namespace kivo::service {
 namespace {
 
 constexpr const char* kSoapContentType = "application/soap+xml; charset=utf-8";
-
-std::string UtcNow()
-{
-    const std::time_t t = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
 
 // Log text on one line, whatever a client sent.
 std::string Printable(const std::string& s, std::size_t limit = 120)
@@ -92,7 +83,7 @@ HttpServerSettings ServerSettings(const ServiceOptions& o)
 }  // namespace
 
 ListServer::ListServer(ServiceOptions options, std::shared_ptr<const ListIndex> index, std::ostream& log)
-    : ListServer(std::move(options), std::make_shared<const ServedLists>(ServedLists{std::move(index), {}, {}}), log)
+    : ListServer(std::move(options), std::make_shared<const ServedLists>(ServedLists{std::move(index), {}, {}, {}}), log)
 {
 }
 
@@ -101,8 +92,10 @@ ListServer::ListServer(ServiceOptions options, std::shared_ptr<const ServedLists
       routes_{{kServicePath, "POST", &ListServer::AnswerSoap},
               {kServicePath, "GET", &ListServer::ServePage},
               {"/", "GET", &ListServer::ServePage},
-              {kJsonSearchPath, "GET", &ListServer::AnswerJson}},
+              {kJsonSearchPath, "GET", &ListServer::AnswerJson},
+              {kStatusPath, "GET", &ListServer::AnswerStatus}},
       lists_(std::move(lists)),
+      facts_{KIVO_SERVICE_VERSION, UtcText(std::time(nullptr), kTimestampFormat), options_.lists.folder},
       log_(log),
       http_(std::make_unique<HttpServer>(
           ServerSettings(options_), [this](const HttpRequest& r) { return Dispatch(r); },
@@ -130,7 +123,7 @@ void ListServer::ReplaceLists(std::shared_ptr<const ServedLists> lists)
 
 void ListServer::ReplaceIndex(std::shared_ptr<const ListIndex> index)
 {
-    ReplaceLists(std::make_shared<const ServedLists>(ServedLists{std::move(index), {}, {}}));
+    ReplaceLists(std::make_shared<const ServedLists>(ServedLists{std::move(index), {}, {}, {}}));
 }
 
 std::shared_ptr<const ServedLists> ListServer::CurrentLists() const
@@ -139,9 +132,16 @@ std::shared_ptr<const ServedLists> ListServer::CurrentLists() const
     return lists_;
 }
 
+void ListServer::RecordRefusal(const std::vector<std::string>& lists, const std::string& reason)
+{
+    const ReloadRefusal refusal{UtcText(std::time(nullptr), kTimestampFormat), reason};
+    std::lock_guard lock(listsMutex_);
+    for (const std::string& list : lists) refusals_[list] = refusal;
+}
+
 void ListServer::Log(const std::string& line)
 {
-    const std::string whole = UtcNow() + " " + line + "\n";
+    const std::string whole = UtcText(std::time(nullptr), kTimestampFormat) + " " + line + "\n";
     std::lock_guard lock(logMutex_);
     log_ << whole << std::flush;
 }
@@ -197,6 +197,18 @@ HttpResponse ListServer::AnswerJson(const HttpRequest& request)
     const EndpointAnswer answer = AnswerJsonSearch(request.QueryParameters(), *CurrentLists()->index, options_.endpoint);
     LogAnswer(request.remoteAddress, answer, started);
     return {answer.httpStatus, answer.contentType, answer.body, {}};
+}
+
+HttpResponse ListServer::AnswerStatus(const HttpRequest&)
+{
+    std::map<std::string, ReloadRefusal> refusals;
+    std::shared_ptr<const ServedLists> lists;
+    {
+        std::lock_guard lock(listsMutex_);
+        refusals = refusals_;
+        lists = lists_;
+    }
+    return {200, "application/json; charset=utf-8", StatusJson(*lists, refusals, facts_), {{"Cache-Control", "no-store"}}};
 }
 
 HttpResponse ListServer::ServePage(const HttpRequest& request)

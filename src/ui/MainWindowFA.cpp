@@ -8,6 +8,7 @@
 #include "ui/HelpWindow.h"
 #include "ui/Icons.h"
 #include "ui/InformationWindows.h"
+#include "ui/ServiceStatusBar.h"
 #include "ui/WelcomeWindow.h"
 #include "ui/WindowNavigator.h"
 
@@ -55,6 +56,7 @@ FA::FA(AppContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx)
     navigator_ = new WindowNavigator(ctx_, *this, area_);
     buildToolbar();
     buildMenus();
+    serviceStatus_ = new ServiceStatusBar(ctx_.service, statusBar());
 }
 
 FA::~FA()
@@ -137,6 +139,7 @@ void FA::buildMenus()
 void FA::load()
 {
     placeOnScreen();
+    serviceStatus_->checkNow();
     for (QAction* button : std::as_const(buttons_))
         button->setEnabled(false);
     showWelcome();
