@@ -4,7 +4,9 @@
 #include "SourceRecord.h"
 #include "StringUtil.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 
 namespace kivo::service {
@@ -29,6 +31,14 @@ Validators PreviousFor(const std::map<std::string, FetchedFile>& record, const S
     return found->second.validators;
 }
 
+bool SameContent(const fs::path& a, const fs::path& b)
+{
+    std::error_code error;
+    if (!fs::exists(a, error) || fs::file_size(a, error) != fs::file_size(b, error)) return false;
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    return std::equal(std::istreambuf_iterator<char>(x), {}, std::istreambuf_iterator<char>(y), {});
+}
+
 Fetch FetchFiles(const ListSourceSet& sources, const fs::path& current, const fs::path& incoming,
                  const UpdateSettings& settings)
 {
@@ -48,8 +58,8 @@ Fetch FetchFiles(const ListSourceSet& sources, const fs::path& current, const fs
         }
         if (result.outcome == DownloadResult::Outcome::Unchanged)
             fs::copy_file(current / file.name, incoming / file.name);
-        else
-            fetch.changed = true;
+        else if (!SameContent(current / file.name, incoming / file.name))
+            fetch.changed = true;  // a server that ignores the conditions may send the same bytes again
         fetch.record[file.name] = {file.url, result.validators};
     }
     return fetch;
@@ -84,6 +94,8 @@ ListUpdateResult UpdateList(const ListStore& store, const ListSourceSet& sources
     }
     if (!fetch.changed) {
         fs::remove_all(incoming);
+        // New validators (another address, a server that sent the same bytes) serve the next run.
+        if (fetch.record != ReadSourceRecord(current.string())) WriteSourceRecord(current.string(), fetch.record);
         return {Outcome::Unchanged, name + ": invariata"};
     }
     if (sources.code == "USA") WriteOfacDate(incoming, fetch, settings.now);

@@ -31,10 +31,14 @@ std::map<std::string, FetchedFile> ReadSourceRecord(const std::string& listFolde
 void WriteSourceRecord(const std::string& listFolder, const std::map<std::string, FetchedFile>& files)
 {
     const auto path = std::filesystem::path(listFolder) / kSourceRecordName;
-    std::ofstream out(path, std::ios::trunc);
-    for (const auto& [name, file] : files)
-        out << name << '\t' << file.url << '\t' << file.validators.etag << '\t' << file.validators.lastModified << '\n';
-    if (!out.flush()) throw std::runtime_error("impossibile scrivere " + path.string());
+    const auto temporary = path.string() + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        for (const auto& [name, file] : files)
+            out << name << '\t' << file.url << '\t' << file.validators.etag << '\t' << file.validators.lastModified << '\n';
+        if (!out.flush()) throw std::runtime_error("impossibile scrivere " + path.string());
+    }
+    std::filesystem::rename(temporary, path);
 }
 
 }  // namespace kivo::service

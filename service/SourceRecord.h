@@ -15,12 +15,16 @@ inline constexpr const char* kSourceRecordName = "FONTI";
 struct FetchedFile {
     std::string url;
     Validators validators;
+    bool operator==(const FetchedFile& o) const
+    {
+        return url == o.url && validators.etag == o.validators.etag && validators.lastModified == o.validators.lastModified;
+    }
 };
 
 // File name -> how it was fetched. A missing or unreadable record is empty: everything is fetched.
 std::map<std::string, FetchedFile> ReadSourceRecord(const std::string& listFolder);
 
-// Throws std::runtime_error when it cannot be written.
+// Written through a temporary file and a rename. Throws std::runtime_error when it cannot be written.
 void WriteSourceRecord(const std::string& listFolder, const std::map<std::string, FetchedFile>& files);
 
 }  // namespace kivo::service

@@ -1,5 +1,7 @@
 #include "search/ServiceStatusCheck.h"
 
+#include "platform/IniFile.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <curl/curl.h>
@@ -110,7 +112,25 @@ ServiceStatusReport JudgeServiceStatus(const StatusAnswer& answer, const QDate& 
     return report;
 }
 
-ServiceStatusReport CheckServiceStatus(const ServiceSettings& settings)
+ServiceStatusReport CheckServiceStatus(const ServiceSettings& settings, int maxAgeDays)
 {
-    return JudgeServiceStatus(FetchServiceStatus(settings), QDate::currentDate(), settings.maxListAgeDays);
+    return JudgeServiceStatus(FetchServiceStatus(settings), QDate::currentDate(), maxAgeDays);
+}
+
+ListAgeLimit ReadListAgeLimit(const QString& iniPath)
+{
+    ListAgeLimit limit;
+    const QString value = ReadIniValue(iniPath, QStringLiteral("servizio"), QStringLiteral("GiorniMassimi"));
+    if (value.isEmpty())
+        return limit;
+    bool ok = false;
+    const int days = value.toInt(&ok);
+    if (ok && days >= 1 && days <= 3650)
+        limit.days = days;
+    else
+        limit.problem = QStringLiteral("configurazione.ini, sezione [servizio]: GiorniMassimi=%1 non è un numero di giorni "
+                                       "tra 1 e 3650; usati %2 giorni")
+                            .arg(value)
+                            .arg(ListAgeLimit::kDefaultDays);
+    return limit;
 }

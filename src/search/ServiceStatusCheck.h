@@ -24,6 +24,14 @@ struct ServiceStatusReport {
     std::vector<ListAge> lists;
 };
 
+// [servizio] GiorniMassimi: a list older than this many days is shown as stale.
+struct ListAgeLimit {
+    static constexpr int kDefaultDays = 7;
+    int days = kDefaultDays;
+    QString problem;  // a value that is not a number of days from 1 to 3650 (the default is used)
+};
+ListAgeLimit ReadListAgeLimit(const QString& iniPath);
+
 // What GET /stato returned: the HTTP status and body, or a transport error.
 struct StatusAnswer {
     long httpStatus = 0;
@@ -38,4 +46,4 @@ StatusAnswer FetchServiceStatus(const ServiceSettings& settings);
 ServiceStatusReport JudgeServiceStatus(const StatusAnswer& answer, const QDate& today, int maxAgeDays);
 
 // FetchServiceStatus and JudgeServiceStatus, for today.
-ServiceStatusReport CheckServiceStatus(const ServiceSettings& settings);
+ServiceStatusReport CheckServiceStatus(const ServiceSettings& settings, int maxAgeDays);

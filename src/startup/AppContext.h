@@ -30,7 +30,6 @@ struct ServiceSettings {
     QString ns = QStringLiteral("http://kivo.local/ricerca/");  // namespace of cerca_indice / cerca_dettaglio
     int connectTimeoutSeconds = 10;
     int answerTimeoutSeconds = 60;
-    int maxListAgeDays = 7;  // a list older than this is shown in red in the status bar
 
     QString endpointUrl() const { return QStringLiteral("http://") + host + QStringLiteral("/ask_kivo.asmx"); }
 };

@@ -35,27 +35,21 @@ QString TextOrDefault(const IniFile& ini, const char* section, const char* key, 
     return value.isEmpty() ? fallback : value;
 }
 
-// A whole number of the [servizio] section within [1, highest]; `unit` names it in the message.
-int WholeOrDefault(const IniFile& ini, const char* key, int fallback, int highest, const char* unit)
+int SecondsOrDefault(const IniFile& ini, const char* key, int fallback)
 {
     const QString value = ini.value(QStringLiteral("servizio"), QString::fromLatin1(key));
     if (value.isEmpty())
         return fallback;
     bool ok = false;
-    const int number = value.toInt(&ok);
-    if (!ok || number <= 0 || number > highest) {
+    const int seconds = value.toInt(&ok);
+    if (!ok || seconds <= 0 || seconds > 3600) {
         throw KivoError(ErrorNumber::InvalidProcedureCall,
-                        QStringLiteral("configurazione.ini, sezione [servizio]: %1=%2 non è un numero di %3 "
-                                       "tra 1 e %4")
-                            .arg(QString::fromLatin1(key), value, QString::fromLatin1(unit), QString::number(highest)),
+                        QStringLiteral("configurazione.ini, sezione [servizio]: %1=%2 non è un numero di secondi "
+                                       "tra 1 e 3600")
+                            .arg(QString::fromLatin1(key), value),
                         kSource);
     }
-    return number;
-}
-
-int SecondsOrDefault(const IniFile& ini, const char* key, int fallback)
-{
-    return WholeOrDefault(ini, key, fallback, 3600, "secondi");
+    return seconds;
 }
 
 // A file that is there but cannot be read is not the same as no file: reading it as empty would
@@ -92,7 +86,6 @@ void ReadSettings(AppContext& ctx)
     ctx.service.connectTimeoutSeconds =
         SecondsOrDefault(ini, "TimeoutConnessione", serviceDefaults.connectTimeoutSeconds);
     ctx.service.answerTimeoutSeconds = SecondsOrDefault(ini, "TimeoutRisposta", serviceDefaults.answerTimeoutSeconds);
-    ctx.service.maxListAgeDays = WholeOrDefault(ini, "GiorniMassimi", serviceDefaults.maxListAgeDays, 3650, "giorni");
 
     const SiteSettings siteDefaults;
     ctx.sites.paginaUE = TextOrDefault(ini, "siti", "PaginaUE", siteDefaults.paginaUE);

@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QToolBar>
 
 namespace {
@@ -56,7 +57,7 @@ FA::FA(AppContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx)
     navigator_ = new WindowNavigator(ctx_, *this, area_);
     buildToolbar();
     buildMenus();
-    serviceStatus_ = new ServiceStatusBar(ctx_.service, statusBar());
+    new ServiceStatusBar(ctx_.service, ReadListAgeLimit(ctx_.iniPath), statusBar());
 }
 
 FA::~FA()
@@ -139,7 +140,7 @@ void FA::buildMenus()
 void FA::load()
 {
     placeOnScreen();
-    serviceStatus_->checkNow();
+    statusBar()->findChild<ServiceStatusBar*>()->checkNow();
     for (QAction* button : std::as_const(buttons_))
         button->setEnabled(false);
     showWelcome();

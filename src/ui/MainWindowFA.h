@@ -12,7 +12,6 @@ class QAction;
 class QMdiArea;
 class QToolBar;
 
-class ServiceStatusBar;
 class WindowNavigator;
 
 class FA : public QMainWindow {
@@ -22,7 +21,7 @@ public:
     ~FA() override;
 
     // Window load: design size centred (maximised on a smaller screen), every toolbar button
-    // disabled, the welcome window in front; the service's state is asked for.
+    // disabled, the welcome window in front.
     void load();
 
     QMdiArea* mdiArea() { return area_; }
@@ -44,8 +43,6 @@ public:
     QAction* menuItem(const QString& name) const { return menuItems_.value(name); }
     QToolBar* toolbar() const { return TB2; }
     FOPC* operatorRegister() const { return register_; }
-    // The status bar's service state and list dates.
-    ServiceStatusBar* serviceStatus() const { return serviceStatus_; }
 
     // "Entra" of the welcome window: the operator register comes to the front.
     void openOperatorRegister();
@@ -73,5 +70,4 @@ private:
     QHash<QString, QAction*> menuItems_;
     QString currentWindow_;
     QPointer<FOPC> register_;
-    ServiceStatusBar* serviceStatus_ = nullptr;
 };

@@ -20,8 +20,8 @@ void Paint(QLabel* label, const QString& text, bool alarm, const QString& reason
 
 }  // namespace
 
-ServiceStatusBar::ServiceStatusBar(const ServiceSettings& settings, QStatusBar* bar)
-    : QObject(bar), settings_(settings)
+ServiceStatusBar::ServiceStatusBar(const ServiceSettings& settings, const ListAgeLimit& ageLimit, QStatusBar* bar)
+    : QObject(bar), settings_(settings), ageLimit_(ageLimit)
 {
     service_ = addLabel(QStringLiteral("statoServizio"));
     bar->addPermanentWidget(service_);
@@ -52,8 +52,8 @@ void ServiceStatusBar::checkNow()
     checking_ = true;
     // The pointer is read only on the user interface thread, where the bar may have gone meanwhile.
     QPointer<ServiceStatusBar> self(this);
-    QThreadPool::globalInstance()->start([self = std::move(self), settings = settings_]() mutable {
-        const ServiceStatusReport report = CheckServiceStatus(settings);
+    QThreadPool::globalInstance()->start([self = std::move(self), settings = settings_, days = ageLimit_.days]() mutable {
+        const ServiceStatusReport report = CheckServiceStatus(settings, days);
         QMetaObject::invokeMethod(
             qApp,
             [self = std::move(self), report] {
@@ -84,7 +84,8 @@ void ServiceStatusBar::show(const ServiceStatusReport& report)
             continue;
         }
         const QString date = age->date.isValid() ? age->date.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("--/--/----");
-        Paint(lists_[i], age->name + u' ' + date, age->stale, age->reason);
+        Paint(lists_[i], age->name + u' ' + date, age->stale,
+              ageLimit_.problem.isEmpty() ? age->reason : age->reason + u'\n' + ageLimit_.problem);
     }
     emit shown();
 }

@@ -19,7 +19,8 @@ class ServiceStatusBar : public QObject {
 public:
     static constexpr int kCheckMinutes = 5;
 
-    ServiceStatusBar(const ServiceSettings& settings, QStatusBar* bar);
+    // Child of the bar; the main window finds it there.
+    ServiceStatusBar(const ServiceSettings& settings, const ListAgeLimit& ageLimit, QStatusBar* bar);
 
     // Starts a check now unless one is running; its answer is shown when it arrives.
     void checkNow();
@@ -32,6 +33,7 @@ private:
     QLabel* addLabel(const QString& objectName);
 
     ServiceSettings settings_;
+    ListAgeLimit ageLimit_;
     QLabel* service_ = nullptr;
     std::vector<QLabel*> lists_;  // UE, USA, ONU
     QTimer* timer_ = nullptr;

@@ -62,32 +62,22 @@ TEST(Settings, ServiceAndSitesTakeDefaultsWhenMissing)
     EXPECT_EQ(ctx.service.ns, ServiceSettings{}.ns);
     EXPECT_EQ(ctx.service.connectTimeoutSeconds, 10);
     EXPECT_EQ(ctx.service.answerTimeoutSeconds, 5);
-    EXPECT_EQ(ctx.service.maxListAgeDays, 7);
     EXPECT_EQ(ctx.sites.paginaUE, QStringLiteral("http://ue/#"));
     EXPECT_EQ(ctx.sites.paginaUSA, SiteSettings{}.paginaUSA);
 }
 
-TEST(Settings, ListAgeLimitIsRead)
+TEST(Settings, BadTimeoutsAreReportedByName)
 {
-    TempProgramDir program(QStringLiteral("[servizio]\nGiorniMassimi=30\n"), TempProgramDir::Database::Missing);
-    ScriptedDialogs dialogs;
-    AppContext ctx = program.context(dialogs);
-    ReadSettings(ctx);
-    EXPECT_EQ(ctx.service.maxListAgeDays, 30);
-}
-
-TEST(Settings, BadTimeoutsAndAgeLimitsAreReportedByName)
-{
-    for (const char* line : {"TimeoutConnessione=abc", "TimeoutConnessione=0", "TimeoutConnessione=-3",
-                             "TimeoutConnessione=99999", "GiorniMassimi=0", "GiorniMassimi=sette", "GiorniMassimi=4000"}) {
-        TempProgramDir program(QStringLiteral("[servizio]\n") + QLatin1String(line), TempProgramDir::Database::Missing);
+    for (const char* value : {"abc", "0", "-3", "99999"}) {
+        TempProgramDir program(QStringLiteral("[servizio]\nTimeoutConnessione=") + QLatin1String(value),
+                               TempProgramDir::Database::Missing);
         ScriptedDialogs dialogs;
         AppContext ctx = program.context(dialogs);
         try {
             ReadSettings(ctx);
-            ADD_FAILURE() << line << " accepted";
+            ADD_FAILURE() << value << " accepted";
         } catch (const KivoError& error) {
-            EXPECT_TRUE(error.description.contains(QLatin1String(line)))
+            EXPECT_TRUE(error.description.contains(QStringLiteral("TimeoutConnessione=") + QLatin1String(value)))
                 << error.description.toStdString();
         }
     }
