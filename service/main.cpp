@@ -125,13 +125,14 @@ int main(int argc, char** argv)
         std::cerr << "kivo-service: cannot listen on " << options.address << ":" << options.port << std::endl;
         return 1;
     }
-    server.Log("listening on http://" + options.address + ":" + std::to_string(server.port()) + kServicePath +
-               " namespace " + options.endpoint.serviceNamespace);
+    // Before the line that says it listens: whoever waits for that line finds the PID file too.
     PidFile pidFile(options.pidFile);
     if (!pidFile.Write()) {
         std::cerr << "kivo-service: cannot write the PID file " << options.pidFile << std::endl;
         return 1;
     }
+    server.Log("listening on http://" + options.address + ":" + std::to_string(server.port()) + kServicePath +
+               " namespace " + options.endpoint.serviceNamespace);
     std::thread signalThread(HandleSignals, std::cref(signals), std::ref(server), std::cref(options));
     server.Run();
     // Run also ends when listening fails; wake the signal thread so that it can be joined.

@@ -23,7 +23,7 @@ ListMirror::ListMirror()
     server_.Get(R"(/([^/]+))", [this](const httplib::Request& q, httplib::Response& r) { Answer(q, r); });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    server_.wait_until_ready();
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 ListMirror::~ListMirror()

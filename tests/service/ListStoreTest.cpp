@@ -72,12 +72,8 @@ TEST(ListStore, SwapNeverLeavesTheServiceWithoutAList)
     std::atomic<int> missing{0}, reads{0};
     std::thread reader([&] {
         while (!stop) {
-            try {
-                const std::string text = ReadText(ListPathIn("TALEB", store.Current("un").string()));
-                if (text.empty()) ++missing;
-            } catch (const std::exception&) {
-                ++missing;
-            }
+            // Opened by its name, as the service opens each list file once it knows it.
+            if (ReadText(store.Current("un") / "consolidated.xml").empty()) ++missing;
             ++reads;
         }
     });

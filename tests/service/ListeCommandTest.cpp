@@ -64,14 +64,14 @@ std::map<std::string, std::string> OriginFiles(const fs::path& origin)
     return files;
 }
 
-struct Run {
+struct ListeRun {
     int exitCode = -1;
     std::string out;
     std::string err;
 };
 
 // Runs kivo-liste with the arguments, standard output and error caught; killed after 60 s.
-Run RunListe(const std::vector<std::string>& arguments)
+ListeRun RunListe(const std::vector<std::string>& arguments)
 {
     const fs::path outPath = fs::temp_directory_path() / ("kivo-liste-out-" + std::to_string(getpid()));
     const fs::path errPath = fs::temp_directory_path() / ("kivo-liste-err-" + std::to_string(getpid()));
@@ -89,7 +89,7 @@ Run RunListe(const std::vector<std::string>& arguments)
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    Run run{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadFile(outPath), ReadFile(errPath)};
+    ListeRun run{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadFile(outPath), ReadFile(errPath)};
     fs::remove(outPath);
     fs::remove(errPath);
     return run;
@@ -155,7 +155,7 @@ protected:
     void TearDown() override { fs::remove_all(work_); }
 
     fs::path Lists() const { return work_ / "liste"; }
-    Run Fetch(std::vector<std::string> more = {})
+    ListeRun Fetch(std::vector<std::string> more = {})
     {
         std::vector<std::string> args{"--cartella", Lists().string(), "--fonti", sources_};
         args.insert(args.end(), more.begin(), more.end());
@@ -173,7 +173,7 @@ protected:
 
 TEST_F(ListeCommand, FirstFetchFillsAnEmptyFolderThatTheServiceServes)
 {
-    const Run run = Fetch();
+    const ListeRun run = Fetch();
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     for (const char* list : {"USA: aggiornata", "ONU: aggiornata", "UE: aggiornata"})
@@ -204,7 +204,7 @@ TEST_F(ListeCommand, SecondFetchAsksConditionallyAndChangesNothing)
     const auto before = ListsInUse(Lists());
     mirror_.ForgetRequests();
 
-    const Run run = Fetch();
+    const ListeRun run = Fetch();
     EXPECT_EQ(run.exitCode, 0) << run.err;
     for (const char* list : {"USA: invariata", "ONU: invariata", "UE: invariata"})
         EXPECT_NE(run.out.find(list), std::string::npos) << run.out;
@@ -225,7 +225,7 @@ TEST_F(ListeCommand, TheSameBytesFromAServerThatIgnoresConditionsChangeNothing)
     const auto before = ListsInUse(Lists());
     mirror_.IgnoreConditions();
     mirror_.ForgetRequests();
-    const Run run = Fetch();
+    const ListeRun run = Fetch();
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("USA: invariata"), std::string::npos) << run.out;
     for (const ListMirror::Request& request : mirror_.Requests()) EXPECT_EQ(request.status, 200) << request.path;
@@ -243,20 +243,20 @@ TEST_F(ListeCommand, ChangedListIsSwappedInAndTheRunningServiceReloadsIt)
     ASSERT_GT(port, 0) << service.Log();
     ASSERT_TRUE(fs::exists(pidFile));
     const QJsonObject before = StatusOf(port);
-    ASSERT_FALSE(Finds(port, "ZEBULON QUIXOTRAM", "ZEBULON"));
+    ASSERT_FALSE(Finds(port, "ZEBULON QUIXOTRAM", "QUIXOTRAM, Zebulon"));
 
     // One entry added, as the Treasury publishes a designation, and the next day's date.
     mirror_.Put("sdn.csv",
                 origin_["sdn.csv"] + "999999,\"QUIXOTRAM, Zebulon\",\"individual\",\"SDGT\",-0- ,-0- ,-0- ,-0- ,-0- ,-0- ,-0- ,-0- \r\n",
                 published_ + kDay);
     SearchLoad load(port);
-    const Run run = Fetch({"--pid-file", pidFile.string()});
+    const ListeRun run = Fetch({"--pid-file", pidFile.string()});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("USA: aggiornata"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("ONU: invariata"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("servizio avvisato"), std::string::npos) << run.out;
     EXPECT_TRUE(service.WaitForLog("lists loaded", 2)) << service.Log();
-    EXPECT_TRUE(Finds(port, "ZEBULON QUIXOTRAM", "ZEBULON")) << service.Log();
+    EXPECT_TRUE(Finds(port, "ZEBULON QUIXOTRAM", "QUIXOTRAM, Zebulon")) << service.Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     load.Stop();
     EXPECT_GT(load.answered(), 0);
@@ -278,7 +278,7 @@ TEST_F(ListeCommand, OnlyTheNewestVersionsAreKept)
         const std::string entry = origin_["sdn.csv"].substr(0, origin_["sdn.csv"].find(','));
         mirror_.Put("add.csv", origin_["add.csv"] + entry + "," + std::to_string(900000 + n) + ",\"Via Roma " + std::to_string(n) +
                                    "\",\"Parma\",\"Italy\",-0- \r\n", published_ + n);
-        const Run run = Fetch();
+        const ListeRun run = Fetch();
         ASSERT_EQ(run.exitCode, 0) << run.err;
         ASSERT_NE(run.out.find("USA: aggiornata"), std::string::npos) << run.out;
     }
@@ -326,7 +326,7 @@ TEST_F(ListeCommand, BadDownloadsAreRefusedAndTheListsInUseStay)
         for (const auto& [name, content] : origin_) mirror_.Put(name, content, published_);
         c.spoil(mirror_, origin_);
         const std::size_t asideBefore = FoldersIn(Lists() / "scartate" / c.folder);
-        const Run run = Fetch(c.options);
+        const ListeRun run = Fetch(c.options);
         EXPECT_EQ(run.exitCode, 1) << c.name << "\n" << run.out << run.err;
         EXPECT_EQ(run.err.rfind(std::string("kivo-liste: ") + c.list, 0), 0u) << c.name << ": " << run.err;
         EXPECT_NE(run.err.find(c.reason), std::string::npos) << c.name << ": " << run.err;
@@ -353,7 +353,7 @@ TEST(ListeOptions, BadCommandLinesAndSourcesFilesExitWithTwo)
         {{"--cartella", (work / "l").string(), "--fonti", (work / "typo.ini").string()}, "chiave sconosciuta sdm"},
     };
     for (const auto& c : cases) {
-        const Run run = RunListe(c.args);
+        const ListeRun run = RunListe(c.args);
         EXPECT_EQ(run.exitCode, 2) << c.message;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists(work / "l")) << c.message;

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStatusBar>
-#include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -27,17 +26,10 @@ std::string ListJson(const char* name, const QDate& date, const char* refused = 
            "\"origine_data\":\"x\",\"ricarica_rifiutata\":" + refusal + "}";
 }
 
-PreparedAnswer StatusAnswer(const std::string& lists, std::chrono::milliseconds delay = {})
+PreparedAnswer StateAnswer(const std::string& lists, std::chrono::milliseconds delay = {})
 {
     return {200, "application/json; charset=utf-8",
             "{\"versione\":\"1.2.7\",\"avviato\":\"2026-12-13T06:00:00Z\",\"liste\":{" + lists + "}}", delay, false};
-}
-
-int UnusedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return probe.serverPort();  // closed again when probe goes: nothing listens there
 }
 
 class StatusBar : public ::testing::Test {
@@ -75,7 +67,7 @@ protected:
 TEST_F(StatusBar, CurrentListsAreShownWithTheirDates)
 {
     FakeSoapServer service;
-    service.setDefaultAnswer(StatusAnswer(ListJson("UE", today.addDays(-1)) + "," + ListJson("USA", today.addDays(-7)) + "," +
+    service.setDefaultAnswer(StateAnswer(ListJson("UE", today.addDays(-1)) + "," + ListJson("USA", today.addDays(-7)) + "," +
                                           ListJson("ONU", today)));
     open(service.hostAndPort());
     EXPECT_EQ(label("statoServizio")->text(), QStringLiteral("Servizio: attivo"));
@@ -93,7 +85,7 @@ TEST_F(StatusBar, CurrentListsAreShownWithTheirDates)
 TEST_F(StatusBar, OldListsAreRedWithTheirAgeOnHover)
 {
     FakeSoapServer service;
-    service.setDefaultAnswer(StatusAnswer(ListJson("UE", today) + "," + ListJson("USA", QDate(2021, 7, 1), "USA 9000 -> 4500 entries") +
+    service.setDefaultAnswer(StateAnswer(ListJson("UE", today) + "," + ListJson("USA", QDate(2021, 7, 1), "USA 9000 -> 4500 entries") +
                                           "," + ListJson("ONU", today.addDays(-4))));
     open(service.hostAndPort(), "[servizio]\nGiorniMassimi=3\n");
     EXPECT_FALSE(red("statoServizio"));
@@ -111,7 +103,7 @@ TEST_F(StatusBar, OldListsAreRedWithTheirAgeOnHover)
 TEST_F(StatusBar, ABadAgeLimitIsSaidOnHoverAndTheDefaultUsed)
 {
     FakeSoapServer service;
-    service.setDefaultAnswer(StatusAnswer(ListJson("UE", today.addDays(-7)) + "," + ListJson("USA", today.addDays(-8)) + "," +
+    service.setDefaultAnswer(StateAnswer(ListJson("UE", today.addDays(-7)) + "," + ListJson("USA", today.addDays(-8)) + "," +
                                           ListJson("ONU", today)));
     open(service.hostAndPort(), "[servizio]\nGiorniMassimi=una settimana\n");
     EXPECT_FALSE(red("dataListaUE"));
@@ -122,7 +114,7 @@ TEST_F(StatusBar, ABadAgeLimitIsSaidOnHoverAndTheDefaultUsed)
 
 TEST_F(StatusBar, AServiceThatDoesNotAnswerIsRed)
 {
-    open(QStringLiteral("127.0.0.1:") + QString::number(UnusedPort()));
+    open(QStringLiteral("127.0.0.1:") + QString::number(UnusedLocalPort()));
     EXPECT_EQ(label("statoServizio")->text(), QStringLiteral("Servizio: non raggiungibile"));
     EXPECT_TRUE(red("statoServizio"));
     EXPECT_TRUE(label("statoServizio")->toolTip().startsWith(QStringLiteral("Il servizio delle liste non risponde")));
@@ -142,7 +134,7 @@ TEST_F(StatusBar, AServiceWithoutStateOrWithAListMissingIsRed)
     EXPECT_TRUE(label("statoServizio")->toolTip().contains(QStringLiteral("HTTP 404")));
     EXPECT_TRUE(red("dataListaUE"));
 
-    service.setDefaultAnswer(StatusAnswer(ListJson("UE", today) + "," + ListJson("USA", today)));
+    service.setDefaultAnswer(StateAnswer(ListJson("UE", today) + "," + ListJson("USA", today)));
     QSignalSpy shown(checker(), &ServiceStatusBar::shown);
     checker()->checkNow();
     ASSERT_TRUE(shown.wait(15000));
@@ -156,7 +148,7 @@ TEST_F(StatusBar, ASlowServiceNeverHoldsTheWindow)
 {
     FakeSoapServer service;
     const std::chrono::milliseconds delay(2000);
-    service.setDefaultAnswer(StatusAnswer(ListJson("UE", today) + "," + ListJson("USA", today) + "," + ListJson("ONU", today), delay));
+    service.setDefaultAnswer(StateAnswer(ListJson("UE", today) + "," + ListJson("USA", today) + "," + ListJson("ONU", today), delay));
     ctx.service.host = service.hostAndPort();
     window = std::make_unique<FA>(ctx);
     QSignalSpy shown(checker(), &ServiceStatusBar::shown);
@@ -175,7 +167,7 @@ TEST_F(StatusBar, ASlowServiceNeverHoldsTheWindow)
 TEST_F(StatusBar, TheWindowMayCloseWhileACheckIsUnderWay)
 {
     FakeSoapServer service;
-    service.setDefaultAnswer(StatusAnswer(ListJson("UE", today), std::chrono::milliseconds(500)));
+    service.setDefaultAnswer(StateAnswer(ListJson("UE", today), std::chrono::milliseconds(500)));
     ctx.service.host = service.hostAndPort();
     window = std::make_unique<FA>(ctx);
     window->load();
