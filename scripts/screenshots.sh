@@ -12,16 +12,16 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${KIVO_BUILD_DIR:-build-screenshots}
 OUT=${1:-$BUILD_DIR/screens}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DKIVO_BUILD_TESTS=ON \
-  -DKIVO_ONLY="src/pdf;src/platform;src/data;src/startup;src/search;src/reports;src/operators;src/siblings;src/massa;src/ui;service;tests" \
-  -DKIVO_TESTS_ONLY="support;ui;massa;reports" >/dev/null
-cmake --build "$BUILD_DIR" -j2 --target kivo_ui_screenshots kivo_massa_screenshot kivo_decisions_screenshot \
+  -DKIVO_ONLY="src/pdf;src/platform;src/data;src/startup;src/search;src/reports;src/siblings;src/spreadsheet;src/massa;src/gui;src/app;service;tests" \
+  -DKIVO_TESTS_ONLY="support;gui;massa;reports" >/dev/null
+cmake --build "$BUILD_DIR" -j2 --target kivo_screenshots kivo_massa_screenshot kivo_decisions_screenshot \
   kivo-service kivo_status_screenshot
 mkdir -p "$OUT"
 export LANG=it_IT.UTF-8
 for size in 1366x768 1280x1024; do
-  KIVO_UNATTENDED=1 xvfb-run -a -s "-screen 0 ${size}x24" "$BUILD_DIR/tests/ui/kivo_ui_screenshots" "$OUT"
-  KIVO_UNATTENDED=1 xvfb-run -a -s "-screen 0 ${size}x24" "$BUILD_DIR/tests/massa/kivo_massa_screenshot" "$OUT"
-  KIVO_UNATTENDED=1 xvfb-run -a -s "-screen 0 ${size}x24" "$BUILD_DIR/tests/reports/kivo_decisions_screenshot" "$OUT"
+  KIVO_UNATTENDED=1 xvfb-run -a -s "-screen 0 ${size}x24" "$BUILD_DIR/tests/gui/mainwindow/kivo_screenshots" "$OUT"
+  KIVO_UNATTENDED=1 xvfb-run -a -s "-screen 0 ${size}x24" "$BUILD_DIR/tests/gui/massverify/kivo_massa_screenshot" "$OUT"
+  KIVO_UNATTENDED=1 xvfb-run -a -s "-screen 0 ${size}x24" "$BUILD_DIR/tests/gui/outcome/kivo_decisions_screenshot" "$OUT"
   pdftoppm -png -r 80 -f 1 -l 1 "$OUT/decisione-stampa-$size.pdf" "$OUT/decisione-stampa-$size"
 done
 
@@ -38,7 +38,7 @@ start_service() {
   echo "screenshots: kivo-service did not start" >&2; return 1
 }
 status_shot() {
-  KIVO_UNATTENDED=1 xvfb-run -a -s "-screen 0 1366x768x24" "$BUILD_DIR/tests/ui/kivo_status_screenshot" "$OUT/$1" "$2"
+  KIVO_UNATTENDED=1 xvfb-run -a -s "-screen 0 1366x768x24" "$BUILD_DIR/tests/gui/mainwindow/kivo_status_screenshot" "$OUT/$1" "$2"
 }
 today=$(date -u +%F)
 start_service --date-ue "$today" --date-usa "$today" --date-taleb "$today"

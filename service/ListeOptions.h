@@ -1,7 +1,7 @@
 #pragma once
 // Command-line options of kivo-liste.
 
-#include "ListDownload.h"
+#include "lists/ListDownload.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
 // kivo-liste: brings the list folder of kivo-service up to date from the official sources (or a
 // mirror), one list at a time, and has a running service reload what changed.
 
-#include "ListSources.h"
-#include "ListUpdate.h"
+#include "lists/ListSources.h"
+#include "lists/ListUpdate.h"
 #include "ListeOptions.h"
-#include "ServiceReload.h"
+#include "lists/ServiceReload.h"
 
 #include <cstdio>
 #include <ctime>

@@ -2,14 +2,14 @@
 // SIGHUP reloads the lists while requests go on being served with the old ones (kivo-liste sends
 // it, through the PID file, after it swapped in new lists).
 
-#include "ListFolder.h"
-#include "ListIndex.h"
-#include "ListServer.h"
-#include "ListShrinkCheck.h"
 #include "PidFile.h"
 #include "ServiceOptions.h"
-#include "ServiceStatus.h"
-#include "StringUtil.h"
+#include "http/ListServer.h"
+#include "lists/ListFolder.h"
+#include "lists/ListShrinkCheck.h"
+#include "matching/ListIndex.h"
+#include "protocol/ServiceStatus.h"
+#include "text/StringUtil.h"
 
 #include <chrono>
 #include <csignal>

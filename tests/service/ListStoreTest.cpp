@@ -1,11 +1,11 @@
 // The parts of kivo-liste below the command: the sources file, the swap of a list folder while
 // the service may be reading it, the versions kept, and the checks of a new list's date.
 
-#include "ListFolder.h"
-#include "ListSources.h"
-#include "ListStore.h"
-#include "ListValidation.h"
-#include "StringUtil.h"
+#include "lists/ListFolder.h"
+#include "lists/ListSources.h"
+#include "lists/ListStore.h"
+#include "lists/ListValidation.h"
+#include "text/StringUtil.h"
 
 #include <gtest/gtest.h>
 

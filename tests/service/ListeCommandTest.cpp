@@ -4,13 +4,13 @@
 // download without touching the lists in use.
 
 #include "BrokenLists.h"
-#include "ListFolder.h"
+#include "lists/ListFolder.h"
 #include "ListMirror.h"
 #include "ListsFixture.h"
 #include "ServiceClients.h"
 #include "ServiceProcess.h"
-#include "SoapRequestText.h"
-#include "StringUtil.h"
+#include "protocol/SoapRequestText.h"
+#include "text/StringUtil.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "ServiceClients.h"
 
-#include "SoapRequestText.h"
+#include "protocol/SoapRequestText.h"
 
 #include <QJsonDocument>
 #include <httplib.h>
