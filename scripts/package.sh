@@ -21,7 +21,7 @@ export CFLAGS="${CFLAGS//-g/} $CPPFLAGS" CXXFLAGS="${CXXFLAGS//-g/} $CPPFLAGS" L
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIVO_BUILD_TESTS=OFF -DKIVO_PACKAGE=ON \
   -DKIVO_PACKAGE_RELEASE="$REVISION" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
-cmake --build "$BUILD_DIR" -j "${KIVO_JOBS:-$(nproc)}"
+cmake --build "$BUILD_DIR" -j "$(nproc)"
 rm -f "$BUILD_DIR"/pacchetto/kivo_*.deb
 (cd "$BUILD_DIR" && cpack -G DEB >/dev/null)
 package=$(ls "$BUILD_DIR"/pacchetto/kivo_*-"$REVISION"_*.deb)
@@ -29,5 +29,5 @@ cp "$package" .
 package=$(basename "$package")
 
 # Warnings are listed (and justified) in the README; an error fails the package.
-lintian --fail-on error --no-tag-display-limit "$package" || { echo "package: lintian found errors in $package" >&2; exit 1; }
+lintian --fail-on error --tag-display-limit 0 "$package" || { echo "package: lintian found errors in $package" >&2; exit 1; }
 echo "package: $package"

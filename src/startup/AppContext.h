@@ -122,7 +122,7 @@ class SoapTransport;  // the search service's HTTP connection, kept alive betwee
 class WindowNavigation;
 
 struct AppContext {
-    QString programDir;  // folder of the executable, or the per-user one of an installed program; every relative path starts here
+    QString programDir;  // folder of the executable; every relative path starts here
     QString iniPath;     // programDir + "/configurazione.ini"
     QString helpFile;    // the program's help file, registered at start-up
     Settings settings;
