@@ -16,8 +16,9 @@ BUILD_DIR=${KIVO_PACKAGE_BUILD_DIR:-build-release}
 
 # Debian's hardening flags (fortify, stack protector, read-only relocations, immediate binding);
 # without -g, since the packaged programs are stripped. CMake reads them on the first configure.
-eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
-export CFLAGS="${CFLAGS//-g/} $CPPFLAGS" CXXFLAGS="${CXXFLAGS//-g/} $CPPFLAGS" LDFLAGS
+eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CFLAGS_MAINT_STRIP=-g DEB_CXXFLAGS_MAINT_STRIP=-g \
+  dpkg-buildflags --export=sh)"
+export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS" LDFLAGS
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIVO_BUILD_TESTS=OFF -DKIVO_PACKAGE=ON \
   -DKIVO_PACKAGE_RELEASE="$REVISION" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
