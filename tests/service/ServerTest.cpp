@@ -203,7 +203,7 @@ TEST(Server, ThePageNamesTheListFoldersOnlyToThisMachine)
         SCOPED_TRACE(c.address);
         EXPECT_EQ(page.find(folder) != std::string::npos, c.foldersShown) << page;
         // Either way each list still says which file it came from.
-        EXPECT_NE(page.find("from ofac"), std::string::npos) << page;
-        EXPECT_NE(page.find(".xml"), std::string::npos) << page;
+        EXPECT_NE(page.find("consolidated.xml"), std::string::npos) << page;
+        if (!c.foldersShown) EXPECT_NE(page.find("from ofac/"), std::string::npos) << page;
     }
 }
