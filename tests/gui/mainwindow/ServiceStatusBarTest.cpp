@@ -5,6 +5,7 @@
 #include "support/FakeSoapServer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramDir.h"
+#include "app/ProgramWindows.h"
 #include "gui/mainwindow/MainWindowFA.h"
 #include "gui/mainwindow/ServiceStatusBar.h"
 
@@ -44,7 +45,7 @@ protected:
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ini.write(iniText);
         ini.close();
-        window = std::make_unique<FA>(ctx);
+        window = std::make_unique<FA>(ctx, ProgramWindowParts());
         QSignalSpy shown(checker(), &ServiceStatusBar::shown);
         window->show();
         window->load();
@@ -150,7 +151,7 @@ TEST_F(StatusBar, ASlowServiceNeverHoldsTheWindow)
     const std::chrono::milliseconds delay(2000);
     service.setDefaultAnswer(StateAnswer(ListJson("UE", today) + "," + ListJson("USA", today) + "," + ListJson("ONU", today), delay));
     ctx.service.host = service.hostAndPort();
-    window = std::make_unique<FA>(ctx);
+    window = std::make_unique<FA>(ctx, ProgramWindowParts());
     QSignalSpy shown(checker(), &ServiceStatusBar::shown);
     window->show();
     const auto started = std::chrono::steady_clock::now();
@@ -169,7 +170,7 @@ TEST_F(StatusBar, TheWindowMayCloseWhileACheckIsUnderWay)
     FakeSoapServer service;
     service.setDefaultAnswer(StateAnswer(ListJson("UE", today), std::chrono::milliseconds(500)));
     ctx.service.host = service.hostAndPort();
-    window = std::make_unique<FA>(ctx);
+    window = std::make_unique<FA>(ctx, ProgramWindowParts());
     window->load();
     window.reset();
     // The answer arrives for a bar that is gone and is dropped (the sanitizer build would see a

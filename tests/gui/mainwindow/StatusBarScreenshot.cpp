@@ -5,6 +5,7 @@
 
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramDir.h"
+#include "app/ProgramWindows.h"
 #include "gui/mainwindow/MainWindowFA.h"
 #include "gui/mainwindow/ServiceStatusBar.h"
 
@@ -32,7 +33,7 @@ int main(int argc, char** argv)
     }
     ctx.app.VersionText = QStringLiteral("Versione 1.0 - Monoutente");
     ctx.app.ReleaseText = QStringLiteral("Release 1.2.7 - 9 Novembre 2012");
-    FA window(ctx);
+    FA window(ctx, ProgramWindowParts());
     QSignalSpy shown(window.statusBar()->findChild<ServiceStatusBar*>(), &ServiceStatusBar::shown);
     window.show();
     window.load();
