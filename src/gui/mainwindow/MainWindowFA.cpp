@@ -150,6 +150,9 @@ void FA::placeOnScreen()
     // Scaling the design size down to a smaller screen left too few rows to work with: a screen
     // that cannot hold the design size gets the whole of it.
     if (kDesignSize.width() > screen.width() || kDesignSize.height() > screen.height()) {
+        // There the child windows need every row: the status bar would push the frame off the
+        // screen (the lists' dates stay on the outcome report and its window).
+        statusBar()->hide();
         showMaximized();
         return;
     }
