@@ -50,7 +50,7 @@ QString ShownValue(const FreeXL_CellValue& cell)
 
 }  // namespace
 
-void ReadXlsColumnA(const QString& path, ColumnA& column)
+void ReadXlsColumnA(const QString& path, ColumnA& column, QString& sheet)
 {
     const XlsFile file(path);
     unsigned int password = 0;
@@ -62,6 +62,9 @@ void ReadXlsColumnA(const QString& path, ColumnA& column)
     if (sheets == 0)
         throw SheetFailure{SheetProblem::Empty, {}};
     Check(freexl_select_active_worksheet(file.handle(), 0), "primo foglio");
+    const char* name = nullptr;
+    if (freexl_get_worksheet_name(file.handle(), 0, &name) == FREEXL_OK)
+        sheet = Text(name);
     unsigned int rows = 0;
     unsigned short columns = 0;
     Check(freexl_worksheet_dimensions(file.handle(), &rows, &columns), "dimensioni");
@@ -70,7 +73,6 @@ void ReadXlsColumnA(const QString& path, ColumnA& column)
     for (unsigned int row = 0; row < rows; ++row) {
         FreeXL_CellValue cell{};
         Check(freexl_get_cell_value(file.handle(), row, 0, &cell), "cella");
-        if (!column.put(static_cast<int>(row) + 1, ShownValue(cell)))
-            return;
+        column.put(static_cast<int>(row) + 1, ShownValue(cell));
     }
 }
