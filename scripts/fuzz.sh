@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-60}
 shift || true
 TARGETS=("$@")
-[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(fuzz_inflate fuzz_filters fuzz_pdf_info fuzz_page_import fuzz_answer fuzz_ini fuzz_connection_file)
+[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(fuzz_inflate fuzz_filters fuzz_pdf_info fuzz_page_import fuzz_answer fuzz_ini fuzz_connection_file
+                                    fuzz_xlsx fuzz_ods fuzz_xls fuzz_csv)
 
 if [ "$(dpkg-query -W -f='${Status}\n' clang libclang-rt-14-dev 2>/dev/null | grep -c "install ok installed")" != 2 ]; then
   [ "$(id -u)" -eq 0 ] || { echo "fuzz: clang and libclang-rt-14-dev are needed; run as root" >&2; exit 1; }
