@@ -1,7 +1,7 @@
 // kivo-leggi-foglio <file>: reads the names of a spreadsheet for the mass verification and writes
 // them to standard output for the program that started it (see SpreadsheetReaderProcess.cpp).
-#include "siblings/SpreadsheetNames.h"
-#include "siblings/SpreadsheetTransfer.h"
+#include "spreadsheet/SpreadsheetNames.h"
+#include "spreadsheet/SpreadsheetTransfer.h"
 
 #include <cstdio>
 

@@ -5,8 +5,8 @@
 #include "platform/DesktopOpen.h"
 #include "platform/KivoError.h"
 #include "search/NameSearch.h"
-#include "siblings/SpreadsheetNames.h"
-#include "siblings/SpreadsheetPreview.h"
+#include "spreadsheet/SpreadsheetNames.h"
+#include "spreadsheet/SpreadsheetPreview.h"
 
 #include <QDate>
 #include <QFileInfo>

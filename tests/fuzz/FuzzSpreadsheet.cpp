@@ -5,7 +5,7 @@
 // Whatever the input, the reader ends with names or with a message, and the names obey the rules.
 
 #include "ScratchFile.h"
-#include "siblings/SpreadsheetNames.h"
+#include "spreadsheet/SpreadsheetNames.h"
 
 #include <cstdlib>
 #include <cstring>
