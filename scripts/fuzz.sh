@@ -20,7 +20,7 @@ BUILD_DIR=${KIVO_FUZZ_BUILD_DIR:-build-fuzz}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DKIVO_BUILD_TESTS=OFF -DKIVO_BUILD_FUZZ=ON \
-  -DKIVO_ONLY="src/pdf;src/platform;src/data;src/startup;src/search;src/siblings;tests/fuzz" >/dev/null
+  -DKIVO_ONLY="src/pdf;src/platform;src/data;src/startup;src/search;src/siblings;src/spreadsheet;tests/fuzz" >/dev/null
 nice -n 19 cmake --build "$BUILD_DIR" -j "$(nproc)" --target "${TARGETS[@]}"
 
 mkdir -p "$BUILD_DIR/findings"

@@ -25,6 +25,11 @@ constexpr qint64 kMaxSheetXmlBytes = 1024LL * 1024 * 1024;
 // A file read whole (.csv, .xls) or a small zip member (workbook, styles) beyond this is refused.
 constexpr qint64 kMaxWholeFileBytes = 256LL * 1024 * 1024;
 
+// The file's name without its folder, in double quotes, as the messages name it.
+QString QuotedFileName(const QString& path);
+// A read that ended with `message` and no names.
+SpreadsheetNames FailedRead(const QString& message);
+
 // Why a formula cell gives no name.
 QString FormulaWithoutValueReason();
 

@@ -39,33 +39,21 @@ Format FormatOf(const QString& path, const QByteArray& head)
     return Format::Unknown;
 }
 
-QString Quoted(const QString& path)
-{
-    return u'"' + QFileInfo(path).fileName() + u'"';
-}
-
-SpreadsheetNames Failed(const QString& message)
-{
-    SpreadsheetNames names;
-    names.error = message;
-    return names;
-}
-
 QString Describe(const QString& path, const SheetFailure& failure)
 {
     switch (failure.problem) {
     case SheetProblem::Encrypted:
-        return QStringLiteral("Il file %1 è protetto da password: salvarlo senza password e riprovare.").arg(Quoted(path));
+        return QStringLiteral("Il file %1 è protetto da password: salvarlo senza password e riprovare.").arg(QuotedFileName(path));
     case SheetProblem::Empty:
-        return QStringLiteral("Il file %1 è vuoto: il primo foglio di lavoro non contiene dati.").arg(Quoted(path));
+        return QStringLiteral("Il file %1 è vuoto: il primo foglio di lavoro non contiene dati.").arg(QuotedFileName(path));
     case SheetProblem::TooLarge:
         return QStringLiteral("Il file %1 è troppo grande per la verifica di massa (%2): dividere i nominativi in più file.")
-            .arg(Quoted(path), failure.detail);
+            .arg(QuotedFileName(path), failure.detail);
     case SheetProblem::Damaged:
         break;
     }
     return QStringLiteral("Il file %1 è danneggiato o non è un foglio di calcolo leggibile (%2).")
-        .arg(Quoted(path), failure.detail);
+        .arg(QuotedFileName(path), failure.detail);
 }
 
 // .xlsx and .ods are both zip archives; their table of contents tells them apart.
@@ -104,6 +92,18 @@ void ReadColumn(const QString& path, Format format, QFile& file, ColumnA& column
 
 }  // namespace
 
+QString QuotedFileName(const QString& path)
+{
+    return u'"' + QFileInfo(path).fileName() + u'"';
+}
+
+SpreadsheetNames FailedRead(const QString& message)
+{
+    SpreadsheetNames names;
+    names.error = message;
+    return names;
+}
+
 int SpreadsheetNames::nameCount() const
 {
     return int(rows.size()) - errorCount();
@@ -127,14 +127,14 @@ QStringList SpreadsheetNames::names() const
 SpreadsheetNames ReadSpreadsheetNamesHere(const QString& path)
 {
     if (QFileInfo(path).isDir())
-        return Failed(QStringLiteral("%1 è una cartella, non un foglio di calcolo.").arg(QDir::toNativeSeparators(path)));
+        return FailedRead(QStringLiteral("%1 è una cartella, non un foglio di calcolo.").arg(QDir::toNativeSeparators(path)));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Failed(QStringLiteral("Impossibile aprire il file %1: %2.").arg(Quoted(path), file.errorString()));
+        return FailedRead(QStringLiteral("Impossibile aprire il file %1: %2.").arg(QuotedFileName(path), file.errorString()));
     const Format format = FormatOf(path, file.peek(8));
     if (format == Format::Unknown) {
-        return Failed(QStringLiteral("Il file %1 non è un foglio di calcolo riconosciuto: "
-                                     "i formati accettati sono .xls, .xlsx, .ods e .csv.").arg(Quoted(path)));
+        return FailedRead(QStringLiteral("Il file %1 non è un foglio di calcolo riconosciuto: "
+                                     "i formati accettati sono .xls, .xlsx, .ods e .csv.").arg(QuotedFileName(path)));
     }
     ColumnA column;
     QString sheet;
@@ -144,8 +144,8 @@ SpreadsheetNames ReadSpreadsheetNamesHere(const QString& path)
             throw SheetFailure{SheetProblem::Empty, {}};
         return column.finish(sheet);
     } catch (const SheetFailure& failure) {
-        return Failed(Describe(path, failure));
+        return FailedRead(Describe(path, failure));
     } catch (const std::bad_alloc&) {
-        return Failed(Describe(path, {SheetProblem::TooLarge, QStringLiteral("memoria esaurita")}));
+        return FailedRead(Describe(path, {SheetProblem::TooLarge, QStringLiteral("memoria esaurita")}));
     }
 }

@@ -4,6 +4,7 @@
 // that process and becomes a message here, never the window or the run.
 #include "spreadsheet/SpreadsheetNames.h"
 
+#include "spreadsheet/SpreadsheetFormats.h"
 #include "spreadsheet/SpreadsheetTransfer.h"
 
 #include <QCoreApplication>
@@ -54,18 +55,6 @@ void LimitThisProcess()
     }
 }
 
-QString Quoted(const QString& path)
-{
-    return u'"' + QFileInfo(path).fileName() + u'"';
-}
-
-SpreadsheetNames Failed(const QString& message)
-{
-    SpreadsheetNames names;
-    names.error = message;
-    return names;
-}
-
 }  // namespace
 
 SpreadsheetNames ReadSpreadsheetNames(const QString& path)
@@ -77,8 +66,8 @@ SpreadsheetNames ReadSpreadsheetNames(const QString& path)
     reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     reader.start(QIODevice::ReadOnly);
     if (!reader.waitForStarted()) {
-        return Failed(QStringLiteral("Impossibile leggere il file %1: il programma di lettura %2 non si avvia (%3).")
-                          .arg(Quoted(path), reader.program(), reader.errorString()));
+        return FailedRead(QStringLiteral("Impossibile leggere il file %1: il programma di lettura %2 non si avvia (%3).")
+                          .arg(QuotedFileName(path), reader.program(), reader.errorString()));
     }
     const bool finished = reader.waitForFinished(kWallSeconds * 1000);
     if (!finished) {
@@ -88,9 +77,9 @@ SpreadsheetNames ReadSpreadsheetNames(const QString& path)
     const std::optional<SpreadsheetNames> names = DecodeSpreadsheetNames(reader.readAllStandardOutput());
     if (finished && reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0 && names)
         return *names;
-    return Failed(QStringLiteral("Il file %1 non può essere letto: la lettura si è interrotta prima della fine "
+    return FailedRead(QStringLiteral("Il file %1 non può essere letto: la lettura si è interrotta prima della fine "
                                  "(file danneggiato, oppure oltre %2 MB di memoria o %3 secondi di elaborazione).")
-                      .arg(Quoted(path))
+                      .arg(QuotedFileName(path))
                       .arg(kMemoryLimitMb)
                       .arg(kCpuSeconds));
 }
