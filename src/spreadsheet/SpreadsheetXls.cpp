@@ -10,8 +10,11 @@ public:
     explicit XlsFile(const QString& path)
     {
         const int status = freexl_open(path.toLocal8Bit().constData(), &handle_);
-        if (status != FREEXL_OK)
+        if (status != FREEXL_OK) {
+            // FreeXL keeps what it read of a file it refuses until the handle is closed.
+            freexl_close(handle_);
             throw SheetFailure{SheetProblem::Damaged, QStringLiteral("codice FreeXL %1").arg(status)};
+        }
     }
     ~XlsFile() { freexl_close(handle_); }
     XlsFile(const XlsFile&) = delete;
