@@ -24,6 +24,8 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 nice -n 19 cmake --build "$BUILD_DIR" -j "$(nproc)" --target "${TARGETS[@]}"
 
 mkdir -p "$BUILD_DIR/findings"
+# Leaks inside system libraries (FreeXL's among them) are theirs, as in scripts/test-sanitizers.sh.
+export LSAN_OPTIONS=suppressions="$PWD/scripts/sanitizer-suppressions.txt":print_suppressions=0
 status=0
 for target in "${TARGETS[@]}"; do
   corpus="$BUILD_DIR/corpus/$target"
