@@ -134,6 +134,9 @@ struct ListIndex::Query {
     // Compared with each listed word when scoring rather than through the index: initials,
     // titles, articles and legal forms.
     std::vector<bool> direct;
+    // Short words (NIC, NICK, ALEX): also compared with each listed word of a name found through
+    // the others, as the short form of a longer one.
+    std::vector<bool> shortForm;
     // Per searched token: the listed tokens similar to it, with their similarity, by token id.
     std::vector<std::vector<std::pair<std::uint32_t, float>>> similar;
 };
@@ -172,8 +175,13 @@ void ListIndex::AddEntry(std::uint32_t entryIndex)
         }
     };
     addForms(e.name, 0);
-    for (std::size_t a = 0; a < e.aliases.size() && a + 1 < UINT16_MAX; ++a)
-        addForms(e.aliases[a].name, static_cast<std::uint16_t>(a + 1));
+    std::size_t nameIndex = 1;
+    for (std::size_t a = 0; a < e.aliases.size() && nameIndex < UINT16_MAX; ++a, ++nameIndex)
+        addForms(e.aliases[a].name, static_cast<std::uint16_t>(nameIndex));
+    // A name in its own script is indexed by its transliteration, which a query in that script
+    // (or the desktop's transliterated text) shares.
+    for (std::size_t s = 0; s < e.originalScript.size() && nameIndex < UINT16_MAX; ++s, ++nameIndex)
+        addForms(e.originalScript[s], static_cast<std::uint16_t>(nameIndex));
 }
 
 std::uint32_t ListIndex::TokenId(const std::string& token)
@@ -340,6 +348,9 @@ double ListIndex::ScoreVariant(const Query& query, const Variant& variant, const
                 similarity[i * nl + j] = static_cast<float>(query.matchers[i].Similarity(vocabulary_.Text(token)));
             else if (marked & (1u << i))
                 similarity[i * nl + j] = SimilarityOf(query.similar[i], token);
+            if (query.shortForm[i])
+                similarity[i * nl + j] = std::max(similarity[i * nl + j],
+                                                  static_cast<float>(ShortFormSimilarity(query.tokens[i], vocabulary_.Text(token))));
         }
     }
     return ScoreTokens(query.weights, listedWeights, similarity, variant.whose, pairs);
@@ -381,6 +392,7 @@ ListIndex::Query ListIndex::MakeQuery(std::vector<std::string> tokens) const
         const auto known = vocabulary_.Find(token);
         query.weights.push_back(known ? tokenWeights_[*known] : WeightOf(token));
         query.direct.push_back(token.size() == 1 || query.weights.back().optional);
+        query.shortForm.push_back(query.weights.back().significant && MayBeShortForm(token));
     }
     query.tokens = std::move(tokens);
     query.matchers.reserve(query.tokens.size());
@@ -501,15 +513,16 @@ namespace {
 
 // The best score that a name could get when only the searched tokens of possiblyPaired pair: a
 // paired listed token is at most a few characters longer than its searched one (the edit cap),
-// titles and initials may pair with anything, and every other searched token counts against it.
+// titles, initials and short forms may pair with anything, and every other searched token counts
+// against it.
 double BestPossibleScore(std::uint32_t possiblyPaired, const std::vector<TokenWeight>& weights,
-                         const std::vector<bool>& direct)
+                         const std::vector<bool>& direct, const std::vector<bool>& shortForm)
 {
     double paired = 0.0;
     double unpaired = 0.0;
     for (std::size_t i = 0; i < weights.size(); ++i) {
         const double w = weights[i].weight;
-        if (direct[i]) paired += w + kUnboundedListedWeight;
+        if (direct[i] || shortForm[i]) paired += w + kUnboundedListedWeight;
         else if (possiblyPaired & (1u << i)) paired += 2.0 * w + kMaxExtraListedWeight;
         else unpaired += 2.0 * w;
     }
@@ -538,7 +551,7 @@ void ListIndex::CandidateVariants(const Query& query, double threshold, SearchSc
     variants.clear();
     try {
         for (const auto& [cost, i] : byCost) {
-            if (BestPossibleScore(rest, query.weights, query.direct) < threshold) break;
+            if (BestPossibleScore(rest, query.weights, query.direct, query.shortForm) < threshold) break;
             rest &= ~(1u << i);
             for (const auto& [token, s] : query.similar[i])
                 for (std::uint32_t v : Postings(token))
@@ -576,7 +589,7 @@ void ListIndex::KeepIfAbove(const Query& query, std::uint32_t variantId, std::ui
                             const SearchScratch& scratch, BestHits& best) const
 {
     const Variant& variant = variants_[variantId];
-    if (BestPossibleScore(PossiblyPaired(variant, scratch), query.weights, query.direct) < threshold) return;
+    if (BestPossibleScore(PossiblyPaired(variant, scratch), query.weights, query.direct, query.shortForm) < threshold) return;
     const double score = ScoreVariant(query, variant, &scratch);
     if (score < threshold) return;
     const Hit hit{variant.entry, score, variantId, reading};
@@ -625,7 +638,9 @@ std::vector<Hit> ListIndex::ScanSearch(std::string_view searched, double thresho
 const std::string& ListIndex::VariantName(const Variant& variant) const
 {
     const ListEntry& e = lists_.entries[variant.entry];
-    return variant.nameIndex == 0 ? e.name : e.aliases[variant.nameIndex - 1].name;
+    if (variant.nameIndex == 0) return e.name;
+    if (variant.nameIndex <= e.aliases.size()) return e.aliases[variant.nameIndex - 1].name;
+    return e.originalScript[variant.nameIndex - 1 - e.aliases.size()];
 }
 
 MatchExplanation ListIndex::Explain(std::string_view searched, const Hit& hit) const

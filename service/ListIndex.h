@@ -69,7 +69,7 @@ private:
         std::uint32_t entry;
         std::uint32_t firstToken;  // into variantTokens_
         std::uint16_t tokenCount;
-        std::uint16_t nameIndex;   // 0 the listed name, k the alias k - 1
+        std::uint16_t nameIndex;   // 0 the listed name, k the alias k - 1, then the original-script names
         NameOf whose;
     };
     struct Query;
