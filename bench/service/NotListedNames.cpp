@@ -5,8 +5,8 @@
 
 #include "RecallCases.h"
 
-#include "ArabicNameParts.h"
-#include "TextNormalise.h"
+#include "matching/ArabicNameParts.h"
+#include "text/TextNormalise.h"
 
 #include <algorithm>
 #include <array>

@@ -15,10 +15,10 @@
 // printed for compare-services.py, which puts them to two running services.
 
 #include "JaroWinklerBaseline.h"
-#include "ListFolder.h"
-#include "ListIndex.h"
 #include "RecallCases.h"
-#include "SoapEndpoint.h"
+#include "lists/ListFolder.h"
+#include "matching/ListIndex.h"
+#include "protocol/SoapEndpoint.h"
 #include "search/SearchText.h"
 
 #include <algorithm>

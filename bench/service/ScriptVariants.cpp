@@ -4,9 +4,9 @@
 
 #include "RecallCases.h"
 
-#include "ArabicNameParts.h"
-#include "NameScorer.h"
-#include "TextNormalise.h"
+#include "matching/ArabicNameParts.h"
+#include "matching/NameScorer.h"
+#include "text/TextNormalise.h"
 
 #include <algorithm>
 #include <map>

@@ -3,7 +3,7 @@
 // every listed name finds.
 
 #include "ListsFixture.h"
-#include "TextNormalise.h"
+#include "text/TextNormalise.h"
 
 #include <gtest/gtest.h>
 
