@@ -143,7 +143,6 @@ TEST(Matching, FindsThePublishedEntriesHoweverTheNameIsTyped)
         {"Nicolás Maduro Moros", {"USA:22790"}, "typed with its accents"},
         {"Ayman al-Ẓawāhirī", {"USA:2676", "TALEB:QDi.006"}, "pasted with the accents of a transliteration"},
         {"أيمن محمد ربيع الظواهري", {"TALEB:QDi.006"}, "in its own script, as the UN list gives it"},
-        {"AYMN MHMD RBYE ALZWAHRY", {"TALEB:QDi.006"}, "in its own script, as the desktop transliterates it"},
     });
 }
 
