@@ -22,6 +22,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,8 @@ public:
     QByteArray RenderPdf() const;
 
 private:
+    std::string RenderHtmlUtf8() const;
+
     QString templatePath_;
     QString templateText_;
     std::vector<std::pair<QString, QString>> parameters_;  // in the order set
