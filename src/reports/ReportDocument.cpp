@@ -308,8 +308,6 @@ void Builder::open(const HtmlToken& token) {
             if (inline_.borderColour)
                 merged.borderColour = inline_.borderColour;
             startTable(token, merged);
-        } else {
-            lineBreak();
         }
     } else if (tag == "thead" && tableDepth_ == 1) {
         inHead_ = true;
@@ -321,7 +319,8 @@ void Builder::open(const HtmlToken& token) {
             cell.background = inline_.background;
         startCell(token, cell);
     } else if (tag == "tr" && tableDepth_ > 1) {
-        lineBreak();
+        if (const RunRange* range = content(); range != nullptr && range->count > 0)
+            lineBreak();  // each row of a table inside a cell on a line of its own
     } else if ((tag == "p" || tag == "div" || tag == "h1" || tag == "h2" || tag == "h3") && tableDepth_ == 0) {
         startParagraph(ReadAlign(token.attribute("align"), element.align.value_or(Align::Left)),
                        tag == "div" ? 0 : kParagraphMargin);

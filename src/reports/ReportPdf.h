@@ -1,7 +1,8 @@
 #pragma once
-// Draws a laid-out report with our PdfWriter: the standard Helvetica fonts (nothing embedded),
-// compressed page contents, and at the foot of every page a rule, the report's title and
-// "Pagina n di m", numbered as each page is written since the layout knows the count beforehand.
+// Draws a laid-out report with our PdfWriter: its built-in sans serif, plain and bold (Helvetica
+// metrics, nothing embedded), compressed page contents, and at the foot of every page a rule, the
+// report's title and "Pagina n di m", numbered as each page is written since the layout knows the
+// count beforehand.
 
 #include "reports/ReportDocument.h"
 

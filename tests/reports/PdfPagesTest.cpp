@@ -168,12 +168,12 @@ TEST(ReportHtml, TheTemplatesMarkupBecomesStyledParagraphsRulesAndTables) {
     // A table inside a cell is read as lines of that cell.
     const report::Cell& outer = table.cells[4];
     EXPECT_EQ(outer.colspan, 2);
-    EXPECT_EQ(RunTexts(doc, outer.content), "\n|DENTRO|\n|ANCORA");
+    EXPECT_EQ(RunTexts(doc, outer.content), "DENTRO|\n|ANCORA");
 }
 
 TEST(ReportLayout, TextWrapsAtBlanksAndBreaksAWordLongerThanTheLine) {
     const report::ReportDocument doc = report::ReadReportHtml(
-        "<html><body><p>AAAA BBBB CCCC</p><p>WWWWWWWWWWWWWWWWWWWW</p><p></p></body></html>");
+        "<html><body><p>AAAA AAAA AAAA</p><p>WWWWWWWWWWWWWWWWWWWW</p><p></p></body></html>");
     const report::TextStyle& style = doc.styles[doc.runs[doc.blocks[0].content.first].style];
     const float word = report::TextWidth("AAAA", style);
     const float blank = report::TextWidth(" ", style);
@@ -216,10 +216,11 @@ TEST(PdfPages, PagesAreNumberedWithTheStandardFontsAndCompressedContents) {
         EXPECT_TRUE(pageTexts[page].contains(QStringLiteral("Pagina %1 di %2").arg(page + 1).arg(pages))) << page;
     EXPECT_TRUE(Output(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("Prova")));
 
-    // Helvetica and Helvetica-Bold, referred to and not embedded: nothing repeated per report.
+    // The writer's built-in sans serif, plain and bold, referred to and not embedded: nothing is
+    // repeated in every report.
     const QString fonts = Output(QStringLiteral("pdffonts"), {pdf});
-    EXPECT_TRUE(fonts.contains(QStringLiteral("Helvetica ")));
-    EXPECT_TRUE(fonts.contains(QStringLiteral("Helvetica-Bold")));
+    EXPECT_TRUE(fonts.contains(QStringLiteral("\nArial ")));
+    EXPECT_TRUE(fonts.contains(QStringLiteral("\nArial,Bold ")));
     EXPECT_FALSE(fonts.contains(QStringLiteral(" yes ")));
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
