@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryFile>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -32,6 +33,14 @@ void WriteAside(std::string_view html, QTemporaryFile& aside, const QString& pat
 void HtmlToPdfFile(std::string_view html, const QString& path) {
     QTemporaryFile aside;
     WriteAside(html, aside, path);
+    // A temporary file is private to its owner; the report takes the rights of the file it replaces,
+    // or those of any new file, so that whoever read the reports before still can.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat replaced {};
+    const mode_t mode = ::stat(QFile::encodeName(path).constData(), &replaced) == 0 ? replaced.st_mode & 07777
+                                                                                      : 0666 & ~mask;
+    ::chmod(QFile::encodeName(aside.fileName()).constData(), mode);
     // The rename replaces the old file in one step; a flush to disk per report would cost more than
     // a report takes, and a file lost to a power cut is printed again.
     if (std::rename(QFile::encodeName(aside.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
