@@ -3,7 +3,6 @@
 #include "data/Database.h"
 #include "platform/KivoError.h"
 #include "reports/PdfPages.h"
-#include "reports/ReportPreview.h"
 #include "reports/TemplateData.h"
 
 #include <QDateTime>
@@ -75,7 +74,6 @@ QByteArray ReportEngine::RenderPdf() const { return HtmlToPdf(RenderHtml()); }
 
 void ReportEngine::SaveAsPdf(const QString& path) { HtmlToPdfFile(RenderHtmlUtf8(), path); }
 
-QWidget* ReportEngine::ShowPreview(Dialogs& dialogs, const QString& proposedFile, QWidget* parent) {
-    const QByteArray pdf = RenderPdf();
-    return ShowPdfPreview(pdf, QFileInfo(templatePath_).completeBaseName(), dialogs, proposedFile, parent);
+QString ReportEngine::TemplateName() const {
+    return QFileInfo(templatePath_).completeBaseName();
 }
