@@ -9,7 +9,7 @@
 #include "reports/ReportSetup.h"
 #include "startup/AppContext.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -89,7 +89,7 @@ QString DetailValues(int i) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     const QString kind = argc > 1 ? QString::fromLatin1(argv[1]) : QStringLiteral("outcome");
     const bool outcome = kind == QLatin1String("outcome");
     const int rows = argc > 2 ? std::atoi(argv[2]) : (outcome ? 5000 : 2000);
