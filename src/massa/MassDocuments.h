@@ -54,6 +54,10 @@ struct MassRecord {
     QString name;        // as read, untrimmed: ZARVA ARAG, MOVIK VDES, the spreadsheet cell
     QString folderCode;  // ZARVA ACOD, MOVIK ACF; unused for a spreadsheet
     QString folderType;  // ZARVA ATipo (used for intermediaries only)
+    // Not empty: the record could not be read as a name (a spreadsheet cell holding a formula
+    // without a stored value, ...). It is never searched; the run counts it NON VERIFICATO and its
+    // sheet, summary line and log line give this text as the reason.
+    QString error;
 };
 
 MassRecord ZarvaRecord(const QSqlRecord& customer);  // a row of ANAI or ANAPO

@@ -6,6 +6,7 @@
 #include "platform/KivoError.h"
 #include "search/NameSearch.h"
 #include "spreadsheet/SpreadsheetNames.h"
+#include "spreadsheet/SpreadsheetPreview.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -36,6 +37,15 @@ QString WithOperatorCode(const QString& path, const QString& code)
     return path.left(path.size() - suffix.size()) + u'_' + code + suffix;
 }
 
+std::vector<MassRecord> SpreadsheetRecords(const SpreadsheetNames& sheet)
+{
+    std::vector<MassRecord> records;
+    records.reserve(sheet.rows.size());
+    for (const SpreadsheetRow& row : sheet.rows)
+        records.push_back({row.isError() ? QStringLiteral("riga %1").arg(row.row) : row.name, {}, {}, row.error});
+    return records;
+}
+
 class Run {
 public:
     Run(AppContext& ctx, const MassaRequest& request, MassaProgress& progress)
@@ -53,7 +63,7 @@ private:
     void startLog(const QString& spreadsheetName);
     MassaEnding runOperators();
     MassaEnding runOneOperator(const SelectedOperator& selected);
-    MassaEnding runSpreadsheet(const QStringList& names);
+    MassaEnding runSpreadsheet(const std::vector<MassRecord>& records);
     RecordsEnd runRecords(const MassOperator& op, const std::vector<MassRecord>& records);
     bool beginDocuments(MassDocuments& documents, const MassOperator& op);
     QString documentPath(MassDocumentKind kind, const QString& proposed, const QString& given, const MassOperator& op) const;
@@ -87,7 +97,8 @@ MassaOutcome Run::execute()
                 return outcome_;
             }
             startLog(QFileInfo(request_.spreadsheetPath).fileName());
-            outcome_.ending = runSpreadsheet(sheet.names);
+            log_.spreadsheetRows(SpreadsheetRowsSummary(sheet));
+            outcome_.ending = runSpreadsheet(SpreadsheetRecords(sheet));
         } else {
             startLog({});
             outcome_.ending = runOperators();
@@ -189,18 +200,14 @@ MassaEnding Run::runOneOperator(const SelectedOperator& selected)
     return MassaEnding::Completed;
 }
 
-MassaEnding Run::runSpreadsheet(const QStringList& names)
+MassaEnding Run::runSpreadsheet(const std::vector<MassRecord>& records)
 {
     totals_ = {};
-    if (attachments_ && !names.isEmpty()) {
+    if (attachments_ && !records.empty()) {
         attachmentFolder_ = request_.askForPaths ? RicPosAlle(*ctx_.dialogs) : request_.attachmentFolder;
         if (attachmentFolder_.isEmpty())
             attachments_ = false;
     }
-    std::vector<MassRecord> records;
-    records.reserve(names.size());
-    for (const QString& name : names)
-        records.push_back({name, {}, {}});
     // A cancelled save dialog skips to the end: no totals, but the closing messages as usual.
     const RecordsEnd end = runRecords(ReadRegisterOperator(ctx_), records);
     return end == RecordsEnd::Interrupted ? MassaEnding::Interrupted : MassaEnding::Completed;
@@ -284,6 +291,10 @@ void Run::processRecord(MassDocuments& documents, const MassRecord& record, int 
     ++prog_;
     progress_.recordStarted(totals_.processed, total);
     ctx_.search.RunId = MassaRunId(request_.dataReg, prog_);
+    if (!record.error.isEmpty()) {  // never searched: a record in error, not a negative outcome
+        recordFailure(record.name, record.error);
+        return;
+    }
     try {
         NameSearch(ctx_, record.name.trimmed());
         const bool found = ctx_.search.Found;
