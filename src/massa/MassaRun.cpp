@@ -32,6 +32,13 @@ QString WithOperatorCode(const QString& path, const QString& code)
     return path.left(path.size() - suffix.size()) + u'_' + code + suffix;
 }
 
+// A spreadsheet's names are nobody's ZARVA customers: its run is not captioned as one.
+QString FoundQuestionTitle(MassSource source)
+{
+    return source == MassSource::Excel ? QStringLiteral("Elaborazione Anagrafiche foglio Excel")
+                                       : QStringLiteral("Elaborazione Anagrafice ZARVA");
+}
+
 std::vector<MassRecord> SpreadsheetRecords(const SpreadsheetNames& sheet)
 {
     std::vector<MassRecord> records;
@@ -448,7 +455,7 @@ void Run::finalMessages()
                                                                    "  \n"
                                                                    "                        Premere SI per vedere il log"
                                                                    "                                   "),
-                                                    QStringLiteral("Elaborazione Anagrafice ZARVA"), MessageIcon::Warning,
+                                                    FoundQuestionTitle(request_.source), MessageIcon::Warning,
                                                     MessageButtons::YesNo, MessageAnswer::No}) == MessageAnswer::Yes;
         if (showLog && request_.openDocuments)
             DesktopOpenOrTell(*ctx_.dialogs, log_.path(), kMassTitle);

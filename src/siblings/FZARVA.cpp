@@ -131,10 +131,14 @@ void FZARVA::chooseSibling(bool zarva)
                              QStringLiteral("Collegamento a ") + name, MessageIcon::Information);
         return;
     }
+    // An option button paints no background of its own: without autoFillBackground the colour
+    // set in its palette would never show.
     QPalette highlighted = chosen->palette();
     highlighted.setColor(QPalette::Window, ctx_.app.FocusColour);
     chosen->setPalette(highlighted);
+    chosen->setAutoFillBackground(true);
     other->setPalette(QPalette());
+    other->setAutoFillBackground(false);
     // A sibling chosen after a spreadsheet wins: the file name goes, so the two sources never mix.
     clearSpreadsheet();
     ListaOL();
@@ -178,11 +182,20 @@ void FZARVA::rfbase_Click()
 {
     const QString path = ctx_.dialogs->openFileName(
         {QStringLiteral("Indica il foglio excel da elaborare"), QString(), kSpreadsheetFileFilter, QString()});
-    tfbase->setText(QFileInfo(path).fileName().trimmed());
-    if (tfbase->text().isEmpty()) {
-        bCOPIA->setText(QString::fromLatin1(kConfirmOperatorsCaption));
+    if (QFileInfo(path).fileName().trimmed().isEmpty()) {
+        // Cancelled: no file any more, and the sibling shown is the source again.
+        if (siX) {
+            siZ = siblingZ_;
+            siM = siblingM_;
+        }
+        clearSpreadsheet();
         return;
     }
+    if (!siX) {
+        siblingZ_ = siZ;
+        siblingM_ = siM;
+    }
+    tfbase->setText(QFileInfo(path).fileName().trimmed());
     spreadsheetPath_ = path;
     bCOPIA->setText(QString::fromLatin1(kConfirmSpreadsheetCaption));
     siX = true;
