@@ -61,10 +61,7 @@ std::string DateOption(const std::string& list)
 ListSource SourceOf(const std::string& list, const DatedList& loaded, const std::string& from, const std::string& dateFrom)
 {
     ListSource s{list, from, loaded.entries.size(), 0, loaded.date, dateFrom};
-    for (const auto& e : loaded.entries) {
-        s.aliases += e.aliases.size();
-        s.addresses += e.addresses.size();
-    }
+    for (const auto& e : loaded.entries) s.aliases += e.aliases.size();
     return s;
 }
 

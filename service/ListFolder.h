@@ -34,7 +34,6 @@ struct ListSource {
     std::size_t aliases = 0;
     std::string date;
     std::string dateFrom;  // "dateGenerated", "ofac/DATE", "--date-usa", ...
-    std::size_t addresses = 0;
 };
 
 struct LoadedLists {
@@ -45,8 +44,7 @@ struct LoadedLists {
 // The files of the three lists in a folder; throws std::runtime_error when one is missing.
 ListFiles ListFilesIn(const std::string& folder);
 
-// Throws std::runtime_error when a file is unreadable, malformed, holds no entry (or, for alt.csv
-// and add.csv, no record), or when a list's date is not a date yyyy-mm-dd.
+// Throws std::runtime_error when a file is unreadable, malformed or holds no entry.
 LoadedLists LoadLists(const ListFiles& files, const std::map<std::string, std::string>& dates);
 LoadedLists LoadListFolder(const ListFolderOptions& options);
 

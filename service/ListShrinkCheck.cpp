@@ -26,8 +26,6 @@ std::string SuddenFall(const std::vector<ListSource>& inUse, const std::vector<L
             if (FellTooFar(before.entries, now.entries)) clause = Fall("entries", before.entries, now.entries);
             if (FellTooFar(before.aliases, now.aliases))
                 clause += (clause.empty() ? "" : ", ") + Fall("aliases", before.aliases, now.aliases);
-            if (FellTooFar(before.addresses, now.addresses))
-                clause += (clause.empty() ? "" : ", ") + Fall("addresses", before.addresses, now.addresses);
             if (!clause.empty()) reasons += (reasons.empty() ? "" : "; ") + now.list + " " + clause;
         }
     return reasons;

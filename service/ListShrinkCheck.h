@@ -1,7 +1,6 @@
 #pragma once
-// Guards a reload against lists that lost part of their entries, aliases or addresses: a file cut
-// short can still be well formed, and screening against it would answer "not listed" for the names
-// it lost.
+// Guards a reload against lists that lost part of their entries or aliases: a file cut short can
+// still be well formed, and screening against it would answer "not listed" for the names it lost.
 
 #include "ListFolder.h"
 
@@ -10,11 +9,11 @@
 
 namespace kivo::service {
 
-// More than this share fewer entries, aliases or addresses than the list in use is a sudden fall.
+// More than this share fewer entries or aliases than the list in use is a sudden fall.
 inline constexpr double kLargestAcceptedFall = 0.10;
 
 // Why the loaded lists must not replace the ones in use ("" when they may): one clause per list
-// whose entries, aliases or addresses fell by more than kLargestAcceptedFall.
+// whose entries or aliases fell by more than kLargestAcceptedFall.
 std::string SuddenFall(const std::vector<ListSource>& inUse, const std::vector<ListSource>& loaded);
 
 }  // namespace kivo::service

@@ -28,8 +28,6 @@ bool IsEntryNumber(const std::string& field)
     return !field.empty() && std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The rows of one file, each checked to be a record of it: a file cut short or overwritten ends in
-// a row with other fields, and must not pass for a shorter list.
 // The published list always has aliases and addresses: an empty alt.csv or add.csv is a file lost
 // in transfer, and serving without it would silently drop every alias or address.
 void RefuseEmpty(const std::vector<CsvRow>& rows, const std::string& file)
@@ -37,6 +35,8 @@ void RefuseEmpty(const std::vector<CsvRow>& rows, const std::string& file)
     if (rows.empty()) throw std::runtime_error(file + " holds no record");
 }
 
+// The rows of one file, each checked to be a record of it: a file cut short or overwritten ends in
+// a row with other fields, and must not pass for a shorter list.
 std::vector<CsvRow> ReadOfacRecords(std::string_view text, const std::string& file, std::size_t columns)
 {
     std::vector<CsvRow> rows;

@@ -79,7 +79,7 @@ std::string ServiceUsage()
            "  --lists DIR        folder with ofac/ (sdn.csv, alt.csv, add.csv), un/ and eu/ (one XML\n"
            "                     file each); all three must be there and whole (default: the\n"
            "                     shipped samples)\n"
-           "  --accept-shrink    let a reload serve lists with over 10% fewer entries, aliases or addresses\n"
+           "  --accept-shrink    let a reload serve lists with over 10% fewer entries or aliases\n"
            "                     than the ones in use (refused otherwise)\n"
            "  --namespace NS     XML namespace of the operations (default http://kivo.local/ricerca/)\n"
            "  --threshold T      name similarity needed for a hit, 0 < T <= 1 (default 0.90)\n"

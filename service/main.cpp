@@ -22,7 +22,7 @@ using namespace kivo::service;
 namespace {
 
 // Loads the lists named by the options and indexes them. Throws when they are not whole, or when
-// they lost more than a tenth of the entries, aliases or addresses of the ones in use (unless accepted).
+// they lost more than a tenth of the entries or aliases of the ones in use (unless accepted).
 ServedLists LoadServedLists(const ServiceOptions& options, const std::vector<ListSource>& inUse)
 {
     const auto started = std::chrono::steady_clock::now();

@@ -102,28 +102,25 @@ namespace {
 // The title page of a run that did not verify every record: nothing on it may read as "all
 // negative". The banner takes the place of the outcome sentence; the counts follow "Nominativi
 // verificati:", the reason goes under the page's closing notes.
+void DrawBold(PdfWriter& writer, float size, std::string_view colour, float x, float y, const std::string& text)
+{
+    writer.SetFont("Times", size, 1, 0);
+    writer.SetColorText(colour);
+    writer.DrawText(x, y, text, 1);
+}
+
 void DrawIncompleteOutcome(PdfWriter& writer, const MassCounts& counts)
 {
-    writer.SetFont("Times", 18, 1, 0);
-    writer.SetColorText("Red");
-    writer.DrawText(9.5f, 8.0f, "VERIFICA INCOMPLETA: " + std::to_string(counts.notVerified) + " NOMINATIVI NON VERIFICATI", 1);
-    writer.SetFont("Times", 12, 1, 0);
-    writer.SetColorText("Black");
-    writer.DrawText(9.5f, 6.8f,
-                    "su " + std::to_string(counts.read) + " letti  -  trovati: " + std::to_string(counts.found) +
-                        "  -  NON VERIFICATI: " + std::to_string(counts.notVerified),
-                    1);
-    if (counts.found > 0) {
-        writer.SetFont("Times", 14, 1, 0);
-        writer.SetColorText("Red");
-        writer.DrawText(9.5f, 8.8f, "ATTENZIONE: " + std::to_string(counts.found) + " NOMINATIVI TROVATI", 1);
-    }
-    writer.SetFont("Times", 11, 1, 0);
-    writer.SetColorText("Red");
-    writer.DrawText(0.8f, 17.4f,
-                    "I nominativi NON VERIFICATI non sono stati cercati nelle liste con esito certo: per nessuno di "
-                    "loro vale un esito negativo.",
-                    1);
+    const std::string notVerified = std::to_string(counts.notVerified);
+    DrawBold(writer, 18, "Red", 9.5f, 8.0f, "VERIFICA INCOMPLETA: " + notVerified + " NOMINATIVI NON VERIFICATI");
+    DrawBold(writer, 12, "Black", 9.5f, 6.8f,
+             "su " + std::to_string(counts.read) + " letti  -  trovati: " + std::to_string(counts.found) +
+                 "  -  NON VERIFICATI: " + notVerified);
+    if (counts.found > 0)
+        DrawBold(writer, 14, "Red", 9.5f, 8.8f, "ATTENZIONE: " + std::to_string(counts.found) + " NOMINATIVI TROVATI");
+    DrawBold(writer, 11, "Red", 0.8f, 17.4f,
+             "I nominativi NON VERIFICATI non sono stati cercati nelle liste con esito certo: per nessuno di loro vale "
+             "un esito negativo.");
     if (!counts.reason.isEmpty())
         writer.DrawText(0.8f, 18.0f, "Motivo: " + Utf8(counts.reason), 1);
 }

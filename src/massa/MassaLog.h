@@ -7,16 +7,9 @@
 #include <QString>
 #include <QStringList>
 
-struct MassaTotals {
-    int read = 0;         // records of the operator run (or of the spreadsheet)
-    int processed = 0;    // NumEla: records taken in turn (searched, or in error before a search)
-    int found = 0;        // NumTro
-    int notFound = 0;     // NumNTro
-    int notVerified = 0;  // no outcome to trust: failed search, record in error, never searched
-    bool stopped = false; // the run ended before its last record
-    QString reason;       // why the run is incomplete
-
-    bool complete() const { return notVerified == 0 && !stopped; }
+// The counts of one operator run as its documents report them, and the records taken in turn.
+struct MassaTotals : MassCounts {
+    int processed = 0;  // NumEla: records taken in turn (searched, or in error before a search)
 };
 
 class MassaLog {

@@ -339,13 +339,7 @@ QString Run::documentPath(MassDocumentKind kind, const QString& proposed, const 
 
 void Run::finishDocuments(MassDocuments& documents)
 {
-    MassCounts counts;
-    counts.read = totals_.read;
-    counts.found = totals_.found;
-    counts.notFound = totals_.notFound;
-    counts.notVerified = totals_.notVerified;
-    counts.stopped = totals_.stopped;
-    counts.reason = totals_.reason;
+    const MassCounts& counts = totals_;
     if (counts.verified() == 0) {
         // Nothing to report on: a document would only list names without an outcome.
         documents.Drop();

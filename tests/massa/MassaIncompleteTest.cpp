@@ -184,6 +184,31 @@ TEST_F(IncompleteRun, DocumentsOfAnIncompleteRunOpenAfterTheMessage)
     const QString sheets = PdfText(sheetsPath());
     EXPECT_TRUE(sheets.contains(QStringLiteral("non cercato: servizio di ricerca non raggiungibile"))) << sheets.toStdString();
     EXPECT_EQ(PdfPageCount(sheetsPath()), 4);
+    QFile::remove("/tmp/massa-look-summary.pdf"); QFile::copy(summaryPath(), "/tmp/massa-look-summary.pdf");
+    QFile::remove("/tmp/massa-look-sheets.pdf"); QFile::copy(sheetsPath(), "/tmp/massa-look-sheets.pdf");
+}
+
+// A service that hangs half-way (no answer within the answer time-out) stops the run as a stopped
+// one does: the records left are NON VERIFICATO and the summary is marked incomplete.
+TEST_F(IncompleteRun, HangingServiceStopsTheRunLikeAStoppedOne)
+{
+    ctx.service.answerTimeoutSeconds = 1;
+    server.answerNext(ListAnswer());
+    PreparedAnswer hanging = ListAnswer();
+    hanging.delay = std::chrono::milliseconds(5000);
+    server.answerNext(hanging);
+
+    const MassaOutcome outcome = run(documentsOf({QStringLiteral("ROSSI MARIO"), QStringLiteral("VERDI ANNA"),
+                                                  QStringLiteral("NERI ADA")}));
+
+    EXPECT_EQ(outcome.ending, MassaEnding::ServiceDown);
+    EXPECT_EQ(outcome.verified, 1);
+    EXPECT_EQ(outcome.notVerified, 2);
+    EXPECT_EQ(server.requests().size(), 2u);
+    const QString summary = PdfText(summaryPath());
+    EXPECT_TRUE(summary.contains(QStringLiteral("VERIFICA INCOMPLETA: 2 NOMINATIVI NON VERIFICATI"))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("Nominativi verificati: 1 "))) << summary.toStdString();
+    EXPECT_TRUE(logBytes().contains("NON VERIFICATO - NERI ADA: non cercato: servizio di ricerca non raggiungibile\r\n"));
 }
 
 // A second run on the same program directory is refused while the first holds it, with a message
@@ -219,6 +244,36 @@ TEST_F(IncompleteRun, NextRunRemovesTheTemporaryFilesOfAKilledOne)
     EXPECT_EQ(run(documentsOf({QStringLiteral("ROSSI MARIO")})).ending, MassaEnding::Completed);
     EXPECT_FALSE(QFileInfo::exists(stale));
     EXPECT_TRUE(QFileInfo::exists(summaryPath()));
+}
+
+// A document path that is a folder, or lies in a folder that does not exist: the run stops before
+// any search, says why in Italian with the path, and the outcome reports the document not written.
+TEST_F(IncompleteRun, DocumentThatCannotBeWrittenStopsTheRunWithItsPath)
+{
+    QDir(program.path()).mkpath(QStringLiteral("cartella"));
+    const QString folder = program.filePath(QStringLiteral("cartella"));
+    const QString missing = program.filePath(QStringLiteral("manca/schede.pdf"));
+    const struct {
+        QString path;
+        QString says;
+    } cases[] = {
+        {folder, QStringLiteral("Errore di accesso al percorso/file ") + folder + QStringLiteral(": è una cartella")},
+        {missing, QStringLiteral("Impossibile trovare il percorso ") + missing},
+    };
+    for (const auto& c : cases) {
+        dialogs.messages.clear();
+        MassaRequest request = documentsOf({QStringLiteral("ROSSI MARIO")});
+        request.sheetsPath = c.path;
+        const MassaOutcome outcome = run(request);
+        EXPECT_EQ(outcome.verified, 0);
+        ASSERT_EQ(outcome.documentFailures.size(), 1);
+        EXPECT_TRUE(outcome.documentFailures[0].startsWith(c.says)) << outcome.documentFailures[0].toStdString();
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_TRUE(dialogs.messages[0].text.contains(c.says)) << dialogs.messages[0].text.toStdString();
+        EXPECT_FALSE(dialogs.messages[0].text.contains(QStringLiteral("No such file")));
+    }
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(leftovers(), QStringList());
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST_F(MassaRun, OperatorTypeChoosesTheCustomerTable)
     const MassaOutcome outcome = run(Request(MassSource::ZARVA, {{QStringLiteral("D'A"), QStringLiteral("12")},
                                                                  {QStringLiteral("P1"), QStringLiteral("1A")}}));
     EXPECT_EQ(outcome.ending, MassaEnding::Completed);
-    EXPECT_EQ(outcome.failed, 0);
+    EXPECT_EQ(outcome.notVerified, 0);
     EXPECT_EQ(searchedNames(), (QStringList{QStringLiteral("DARCO LUCIA"), QStringLiteral("NERI ADA")}));
     EXPECT_TRUE(logBytes().contains("OPERATORE: D'AMICO SPA\r\n"));
 

@@ -42,10 +42,10 @@ TEST_F(NameSearchAnswer, StoresHitsInOrderAndKeepsTheListDates)
 // finds nothing.
 TEST_F(NameSearchAnswer, RecordFieldsFollowTheServiceTexts)
 {
-    server.answerNext(Soap(IndexElement("O'Brien", " ", "X'1") +
+    server.answerNext(Soap(ListDateElements() + IndexElement("O'Brien", " ", "X'1") +
                            IndexElement("SENZA ID", " ", nullptr) +
                            IndexElement("x'); DELETE FROM indice; --", "", "\"&lt;2&gt;\"") +
-                           IndexElement("__DB_UE", "", nullptr) + ListDateElements()));
+                           IndexElement("__DB_UE", "", nullptr)));
     NameSearch(ctx, QStringLiteral("O'Brien"));
 
     EXPECT_EQ(indiceRows(kRun), (QStringList{QString::fromUtf8("1||O´BRIEN|X'1"),

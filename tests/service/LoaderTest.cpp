@@ -240,19 +240,18 @@ TEST(ListFolder, SaysWhereEachDateComesFrom)
                   (lists.path() / "un" / "consolidated.xml").string());
 }
 
-TEST(ListShrinkCheck, RefusesASuddenFallOfEntriesAliasesOrAddresses)
+TEST(ListShrinkCheck, RefusesASuddenFallOfEntriesOrAliases)
 {
-    const std::vector<ListSource> inUse = {{"USA", "", 8976, 11910, "", "", 12000}, {"TALEB", "", 481, 1902, "", ""}};
+    const std::vector<ListSource> inUse = {{"USA", "", 8976, 11910, "", ""}, {"TALEB", "", 481, 1902, "", ""}};
     const struct { const char* name; std::vector<ListSource> loaded; const char* reasons; } cases[] = {
         {"same", inUse, ""},
-        {"a tenth fewer is still fine", {{"USA", "", 8079, 10719, "", "", 10800}}, ""},
-        {"grown", {{"USA", "", 9500, 12000, "", "", 12000}}, ""},
-        {"entries cut", {{"USA", "", 5001, 11910, "", "", 12000}}, "USA 8976 -> 5001 entries"},
-        {"aliases gone", {{"USA", "", 8976, 0, "", "", 12000}}, "USA 11910 -> 0 aliases"},
-        {"two lists", {{"USA", "", 100, 100, "", "", 12000}, {"TALEB", "", 0, 0, "", ""}},
+        {"a tenth fewer is still fine", {{"USA", "", 8079, 10719, "", ""}}, ""},
+        {"grown", {{"USA", "", 9500, 12000, "", ""}}, ""},
+        {"entries cut", {{"USA", "", 5001, 11910, "", ""}}, "USA 8976 -> 5001 entries"},
+        {"aliases gone", {{"USA", "", 8976, 0, "", ""}}, "USA 11910 -> 0 aliases"},
+        {"two lists", {{"USA", "", 100, 100, "", ""}, {"TALEB", "", 0, 0, "", ""}},
          "USA 8976 -> 100 entries, 11910 -> 100 aliases; TALEB 481 -> 0 entries, 1902 -> 0 aliases"},
         {"a list not in use yet", {{"UE", "", 1, 1, "", ""}}, ""},
-        {"addresses gone", {{"USA", "", 8976, 11910, "", "", 0}}, "USA 12000 -> 0 addresses"},
     };
     for (const auto& c : cases) EXPECT_EQ(SuddenFall(inUse, c.loaded), c.reasons) << c.name;
     EXPECT_EQ(SuddenFall({}, inUse), "");  // at start nothing to compare with
