@@ -121,6 +121,29 @@ void BeginPendingPdf(PendingPdf& pdf, const QString& target)
     }
 }
 
+std::vector<std::string> WrappedLines(const PdfWriter& writer, const QString& text, float width, int maxLines)
+{
+    std::vector<std::string> lines;
+    QString line;
+    const QStringList words = text.simplified().split(u' ', Qt::SkipEmptyParts);
+    for (const QString& word : words) {
+        const QString longer = line.isEmpty() ? word : line + u' ' + word;
+        if (line.isEmpty() || writer.TextLength(longer.toStdString()) <= width) {
+            line = longer;
+            continue;
+        }
+        if (int(lines.size()) == maxLines - 1) {
+            lines.push_back((line + QStringLiteral(" ...")).toStdString());
+            return lines;
+        }
+        lines.push_back(line.toStdString());
+        line = word;
+    }
+    if (!line.isEmpty())
+        lines.push_back(line.toStdString());
+    return lines;
+}
+
 void PlaceTemplate(PdfWriter& writer, const std::string& templatePath)
 {
     writer.BeginPage();

@@ -68,6 +68,9 @@ struct MassDocumentState {
     std::string DateText() const { return options.verificationDate.toStdString(); }
 };
 
+// `text` in lines no wider than `width` in the writer's current font, words kept whole; at most
+// `maxLines`, the last ending with "..." when the text goes on.
+std::vector<std::string> WrappedLines(const PdfWriter& writer, const QString& text, float width, int maxLines);
 // Begins a page on page 1 of a portrait template turned to fill the landscape page.
 void PlaceTemplate(PdfWriter& writer, const std::string& templatePath);
 // Totals known only when a document ends (pages written, names listed) are drawn where they belong

@@ -5,9 +5,7 @@
 #include "reports/ListDates.h"
 
 #include <QSqlQuery>
-#include <QStringList>
 #include <exception>
-#include <vector>
 
 namespace {
 
@@ -55,30 +53,6 @@ constexpr float kReasonStep = 0.6f;
 constexpr float kReasonWidth = 22.5f;
 constexpr int kReasonLines = 5;
 
-// The reason in lines that fit the box, words kept whole; what does not fit ends with "...".
-std::vector<std::string> ReasonLines(const PdfWriter& writer, const QString& reason)
-{
-    std::vector<std::string> lines;
-    QString line;
-    const QStringList words = reason.simplified().split(u' ', Qt::SkipEmptyParts);
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        const QString longer = line.isEmpty() ? words[i] : line + u' ' + words[i];
-        if (line.isEmpty() || writer.TextLength(Utf8(longer)) <= kReasonWidth) {
-            line = longer;
-            continue;
-        }
-        if (int(lines.size()) == kReasonLines - 1) {
-            lines.push_back(Utf8(line + QStringLiteral(" ...")));
-            return lines;
-        }
-        lines.push_back(Utf8(line));
-        line = words[i];
-    }
-    if (!line.isEmpty())
-        lines.push_back(Utf8(line));
-    return lines;
-}
-
 void DrawSheetHeading(MassDocumentState& s, PdfWriter& writer, const MassRecord& record)
 {
     writer.SetFont("Times", 14, 1, 0);
@@ -99,7 +73,7 @@ void DrawNotVerifiedSheet(MassDocumentState& s, const MassRecord& record, const 
     DrawSheetHeading(s, writer, record);
     writer.SetFont("Times", 13, 0, 0);
     float y = kReasonFirstY;
-    for (const std::string& line : ReasonLines(writer, reason)) {
+    for (const std::string& line : WrappedLines(writer, reason, kReasonWidth, kReasonLines)) {
         writer.DrawText(kReasonX, y, line, 1);
         y += kReasonStep;
     }

@@ -109,6 +109,11 @@ void DrawBold(PdfWriter& writer, float size, std::string_view colour, float x, f
     writer.DrawText(x, y, text, 1);
 }
 
+// The reason, under the page's notes and above its foot.
+constexpr float kReasonY = 18.0f;
+constexpr float kReasonStep = 0.5f;
+constexpr float kReasonWidth = 28.0f;
+
 void DrawIncompleteOutcome(PdfWriter& writer, const MassCounts& counts)
 {
     const std::string notVerified = std::to_string(counts.notVerified);
@@ -121,8 +126,11 @@ void DrawIncompleteOutcome(PdfWriter& writer, const MassCounts& counts)
     DrawBold(writer, 11, "Red", 0.8f, 17.4f,
              "I nominativi NON VERIFICATI non sono stati cercati nelle liste con esito certo: per nessuno di loro vale "
              "un esito negativo.");
-    if (!counts.reason.isEmpty())
-        writer.DrawText(0.8f, 18.0f, "Motivo: " + Utf8(counts.reason), 1);
+    float y = kReasonY;
+    for (const std::string& line : WrappedLines(writer, QStringLiteral("Motivo: ") + counts.reason, kReasonWidth, 2)) {
+        writer.DrawText(0.8f, y, line, 1);
+        y += kReasonStep;
+    }
 }
 
 // Moves to the place of the next name: a new column or page when the current one is full.

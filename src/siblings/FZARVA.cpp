@@ -131,14 +131,14 @@ void FZARVA::chooseSibling(bool zarva)
                              QStringLiteral("Collegamento a ") + name, MessageIcon::Information);
         return;
     }
-    // An option button paints no background of its own: without autoFillBackground the colour
-    // set in its palette would never show.
+    // The style paints an option button over its parent's background, whatever its palette says:
+    // the colour shows only as a style sheet background.
     QPalette highlighted = chosen->palette();
     highlighted.setColor(QPalette::Window, ctx_.app.FocusColour);
     chosen->setPalette(highlighted);
-    chosen->setAutoFillBackground(true);
+    chosen->setStyleSheet(QStringLiteral("QRadioButton { background-color: %1; }").arg(ctx_.app.FocusColour.name()));
     other->setPalette(QPalette());
-    other->setAutoFillBackground(false);
+    other->setStyleSheet(QString());
     // A sibling chosen after a spreadsheet wins: the file name goes, so the two sources never mix.
     clearSpreadsheet();
     ListaOL();
@@ -189,6 +189,7 @@ void FZARVA::rfbase_Click()
             siM = siblingM_;
         }
         clearSpreadsheet();
+        tfbase->setText(QString());
         return;
     }
     if (!siX) {

@@ -184,8 +184,6 @@ TEST_F(IncompleteRun, DocumentsOfAnIncompleteRunOpenAfterTheMessage)
     const QString sheets = PdfText(sheetsPath());
     EXPECT_TRUE(sheets.contains(QStringLiteral("non cercato: servizio di ricerca non raggiungibile"))) << sheets.toStdString();
     EXPECT_EQ(PdfPageCount(sheetsPath()), 4);
-    QFile::remove("/tmp/massa-look-summary.pdf"); QFile::copy(summaryPath(), "/tmp/massa-look-summary.pdf");
-    QFile::remove("/tmp/massa-look-sheets.pdf"); QFile::copy(sheetsPath(), "/tmp/massa-look-sheets.pdf");
 }
 
 // A service that hangs half-way (no answer within the answer time-out) stops the run as a stopped

@@ -242,15 +242,15 @@ TEST_F(Verifica, RealServiceStoppedMidRun)
     })) << serviceLog.constData();
     program.writeIni(QStringLiteral("[opzioni]\n[servizio]\nHost=127.0.0.1:%1\n").arg(port));
     const QString summaryPath = program.filePath(QStringLiteral("riepilogo.pdf"));
-    constexpr int kNames = 20000;
+    // Every tenth name is listed: its log line shows how far the run has gone.
+    constexpr int kNames = 3000;
+    QByteArray csv = "Nome\r\n";
+    for (int i = 1; i <= kNames; ++i)
+        csv += (i % 10 == 0 ? QByteArray("BANCO NACIONAL DE CUBA") : "CLIENTE NUMERO " + QByteArray::number(i)) + "\r\n";
+    program.writeFile(QStringLiteral("nomi.csv"), csv);
     QProcess verifica;
-    start(verifica, {QStringLiteral("--foglio"), sheetOf(kNames), QStringLiteral("--riepilogo"), summaryPath});
-    QByteArray progress;
-    ASSERT_TRUE(WaitFor([&] {
-        verifica.waitForReadyRead(10);
-        progress += verifica.readAllStandardError();
-        return progress.contains("1000/20000");
-    })) << progress.constData();
+    start(verifica, {QStringLiteral("--foglio"), program.filePath(QStringLiteral("nomi.csv")), QStringLiteral("--riepilogo"), summaryPath});
+    ASSERT_TRUE(WaitFor([&] { return logBytes().count("ATTENZIONE - SOGGETTO TROVATO") >= 3; })) << logBytes().constData();
     ::kill(pid_t(service.processId()), SIGKILL);
     service.waitForFinished();
 
@@ -262,7 +262,7 @@ TEST_F(Verifica, RealServiceStoppedMidRun)
     ASSERT_TRUE(match.hasMatch()) << summary.left(2000).toStdString();
     const int notVerified = match.captured(1).toInt();
     EXPECT_GT(notVerified, 0);
-    EXPECT_LT(notVerified, kNames - 1000 + 1);
+    EXPECT_LE(notVerified, kNames - 30);
     EXPECT_TRUE(summary.contains(QStringLiteral("Nominativi verificati: %1 ").arg(kNames - notVerified))) << summary.left(2000).toStdString();
     EXPECT_TRUE(summary.contains(QStringLiteral("Motivo: servizio di ricerca non raggiungibile")));
     EXPECT_TRUE(logBytes().contains("VERIFICA INTERROTTA - SERVIZIO DI RICERCA NON RAGGIUNGIBILE\r\n"));
