@@ -14,13 +14,13 @@ OUT=${1:-$BUILD_DIR/screens}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DKIVO_BUILD_TESTS=ON \
   -DKIVO_ONLY="src/pdf;src/platform;src/data;src/startup;src/search;src/reports;src/operators;src/siblings;src/massa;src/ui;tests" \
   -DKIVO_TESTS_ONLY="support;ui;massa;reports" >/dev/null
-cmake --build "$BUILD_DIR" -j2 --target kivo_ui_screenshots kivo_massa_screenshot kivo_decisions_screenshot
+cmake --build "$BUILD_DIR" -j2 --target kivo_screenshots kivo_massa_screenshot kivo_decisions_screenshot
 mkdir -p "$OUT"
 export LANG=it_IT.UTF-8
 for size in 1366x768 1280x1024; do
-  KIVO_UNATTENDED=1 xvfb-run -a -s "-screen 0 ${size}x24" "$BUILD_DIR/tests/ui/kivo_ui_screenshots" "$OUT"
-  KIVO_UNATTENDED=1 xvfb-run -a -s "-screen 0 ${size}x24" "$BUILD_DIR/tests/massa/kivo_massa_screenshot" "$OUT"
-  KIVO_UNATTENDED=1 xvfb-run -a -s "-screen 0 ${size}x24" "$BUILD_DIR/tests/reports/kivo_decisions_screenshot" "$OUT"
+  KIVO_UNATTENDED=1 xvfb-run -a -s "-screen 0 ${size}x24" "$BUILD_DIR/tests/gui/mainwindow/kivo_screenshots" "$OUT"
+  KIVO_UNATTENDED=1 xvfb-run -a -s "-screen 0 ${size}x24" "$BUILD_DIR/tests/gui/massverify/kivo_massa_screenshot" "$OUT"
+  KIVO_UNATTENDED=1 xvfb-run -a -s "-screen 0 ${size}x24" "$BUILD_DIR/tests/gui/outcome/kivo_decisions_screenshot" "$OUT"
   pdftoppm -png -r 80 -f 1 -l 1 "$OUT/decisione-stampa-$size.pdf" "$OUT/decisione-stampa-$size"
 done
 echo "screenshots in $OUT"

@@ -1,8 +1,8 @@
 #pragma once
 // Command-line options of kivo-service.
 
-#include "ListFolder.h"
-#include "SoapEndpoint.h"
+#include "lists/ListFolder.h"
+#include "protocol/SoapEndpoint.h"
 
 #include <string>
 #include <vector>

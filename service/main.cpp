@@ -1,11 +1,11 @@
 // kivo-service: the list search service. Loads the lists, binds, serves until SIGTERM or SIGINT;
 // SIGHUP reloads the lists while requests go on being served with the old ones.
 
-#include "ListFolder.h"
-#include "ListIndex.h"
-#include "ListServer.h"
-#include "ListShrinkCheck.h"
 #include "ServiceOptions.h"
+#include "http/ListServer.h"
+#include "lists/ListFolder.h"
+#include "lists/ListShrinkCheck.h"
+#include "matching/ListIndex.h"
 
 #include <chrono>
 #include <csignal>

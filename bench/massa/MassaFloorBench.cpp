@@ -6,7 +6,7 @@
 #include "search/NameSearch.h"
 #include "search/SoapBodies.h"
 #include "search/SoapTransport.h"
-#include "siblings/SpreadsheetNames.h"
+#include "spreadsheet/SpreadsheetNames.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

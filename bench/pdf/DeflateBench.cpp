@@ -7,8 +7,8 @@
 
 #include "CpuTime.h"
 
-#include "pdf/Filters.h"
 #include "pdf/PdfWriter.h"
+#include "pdf/filters/Filters.h"
 
 #include <libdeflate.h>
 #include <zlib.h>

@@ -11,7 +11,7 @@
 
 #include "CpuTime.h"
 
-#include "pdf/Filters.h"
+#include "pdf/filters/Filters.h"
 
 #include <libdeflate.h>
 #include <zlib.h>

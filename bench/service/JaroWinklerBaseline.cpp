@@ -1,8 +1,8 @@
 #include "JaroWinklerBaseline.h"
 
-#include "JaroWinkler.h"
 #include "RecallCases.h"
-#include "TextNormalise.h"
+#include "matching/JaroWinkler.h"
+#include "text/TextNormalise.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // word of a listed name (Jaro-Winkler) and every listed word its most similar searched word; the
 // name scores the mean of the two mean similarities.
 
-#include "ListEntry.h"
+#include "lists/ListEntry.h"
 
 #include <cstdint>
 #include <string>

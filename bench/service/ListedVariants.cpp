@@ -3,7 +3,7 @@
 
 #include "RecallCases.h"
 
-#include "TextNormalise.h"
+#include "text/TextNormalise.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 
 #include "RecallCases.h"
 
-#include "TextNormalise.h"
+#include "text/TextNormalise.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "RawHttp.h"
 
-#include "SoapRequestText.h"
+#include "protocol/SoapRequestText.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

@@ -12,10 +12,10 @@
 // found there, by list and identifier; those lost are printed.
 
 #include "JaroWinklerBaseline.h"
-#include "ListFolder.h"
-#include "ListIndex.h"
 #include "RecallCases.h"
-#include "SoapEndpoint.h"
+#include "lists/ListFolder.h"
+#include "matching/ListIndex.h"
+#include "protocol/SoapEndpoint.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // group per kind of variant), and names that are not listed. Generated from the loaded lists with a
 // fixed seed, so that every run measures the same queries.
 
-#include "ListEntry.h"
+#include "lists/ListEntry.h"
 
 #include <cstdint>
 #include <random>

@@ -7,10 +7,10 @@
 //       posts cerca_indice requests of the mix over kept-alive connections for SECONDS; prints
 //       throughput and latency percentiles.
 
-#include "ListFolder.h"
-#include "ListIndex.h"
-#include "SoapRequestText.h"
-#include "TextNormalise.h"
+#include "lists/ListFolder.h"
+#include "matching/ListIndex.h"
+#include "protocol/SoapRequestText.h"
+#include "text/TextNormalise.h"
 
 #include <httplib.h>
 

@@ -3,7 +3,7 @@
 
 #include "RecallCases.h"
 
-#include "TextNormalise.h"
+#include "text/TextNormalise.h"
 
 namespace kivo::bench {
 

@@ -1,4 +1,4 @@
-#include "VerificaArguments.h"
+#include "app/VerificaArguments.h"
 
 namespace {
 

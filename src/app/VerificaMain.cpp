@@ -3,17 +3,16 @@
 // 1 something found, 2 an error or an incomplete run (a record not verified, a stop, a document not
 // written, another run in progress). SIGINT and SIGTERM stop the run as "Interrompi" does.
 
-#include "DisplayPlatform.h"
-#include "VerificaArguments.h"
-#include "VerificaProgress.h"
+#include "app/ProgramStart.h"
+#include "app/VerificaArguments.h"
+#include "app/VerificaProgress.h"
+#include "data/TypedInput.h"
 #include "massa/MassaRun.h"
-#include "operators/InputChecks.h"
 #include "platform/KivoError.h"
-#include "platform/ItalianTranslations.h"
 #include "siblings/ConnectionFiles.h"
 #include "startup/Startup.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QDate>
 #include <QFileInfo>
 #include <algorithm>
@@ -200,9 +199,7 @@ int RunVerifica(AppContext& ctx, const VerificaArguments& args)
 int main(int argc, char** argv)
 {
     ChooseDisplayPlatform();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("KIVO"));
-    InstallItalianQtTranslations(app);
+    QGuiApplication app(argc, argv);
 
     const VerificaArguments args = ParseVerificaArguments(app.arguments().mid(1));
     if (args.help) {
@@ -218,8 +215,7 @@ int main(int argc, char** argv)
     // Never a window: every message goes to standard error and is answered with its default.
     const std::unique_ptr<Dialogs> dialogs = MakeUnattendedDialogs();
     AppContext ctx;
-    ctx.programDir = QCoreApplication::applicationDirPath();
-    ctx.dialogs = dialogs.get();
+    PrepareProgram(app, ctx, *dialogs);
     // A sibling file that cannot be opened ends the program: with the error code, not "found".
     ctx.endProgram = [](int) { std::exit(kError); };
 

@@ -1,4 +1,4 @@
-#include "VerificaProgress.h"
+#include "app/VerificaProgress.h"
 
 #include <QByteArray>
 #include <unistd.h>

@@ -1,10 +1,10 @@
 // KIVO: start-up, then the main window (no command line) or the batch mode (a command line).
-#include "DisplayPlatform.h"
-#include "platform/ItalianTranslations.h"
-#include "reports/BatchMode.h"
+#include "app/ProgramStart.h"
+#include "app/ProgramWindows.h"
+#include "gui/outcome/BatchMode.h"
+#include "gui/widgets/WidgetDialogs.h"
 #include "siblings/ConnectionFiles.h"
 #include "startup/Startup.h"
-#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -21,7 +21,7 @@ QString CommandLineText(const QApplication& app)
 Handover ProgramHandover()
 {
     Handover handover;
-    handover.showMainWindow = ShowMainWindow;
+    handover.showMainWindow = ShowProgramMainWindow;
     handover.runBatch = RunBatch;
     handover.writeOwnConnectionFile = WriteOwnConnectionFile;
     return handover;
@@ -42,13 +42,9 @@ int main(int argc, char** argv)
 {
     ChooseDisplayPlatform();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("KIVO"));
-    InstallItalianQtTranslations(app);
-
     const std::unique_ptr<Dialogs> dialogs = MakeDialogsForEnvironment();
     AppContext ctx;
-    ctx.programDir = QCoreApplication::applicationDirPath();
-    ctx.dialogs = dialogs.get();
+    PrepareProgram(app, ctx, *dialogs);
 
     if (!RunStartup(ctx, CommandLineText(app), ProgramHandover()))
         return 1;

@@ -7,7 +7,7 @@
 #include "platform/DesktopOpen.h"
 #include "platform/KivoError.h"
 #include "search/NameSearch.h"
-#include "siblings/SpreadsheetNames.h"
+#include "spreadsheet/SpreadsheetNames.h"
 
 #include <QDate>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // Stream compression: the filter chain every stream of the writer passes through.
 
-#include "pdf/Filters.h"
 #include "pdf/PdfWriter.h"
+#include "pdf/filters/Filters.h"
 
 void PdfWriter::SetCompression(int flags, int quality)
 {

@@ -3,8 +3,8 @@
 // chains), cross-reference streams and object streams, objects on demand, the page tree with its
 // inherited attributes and the information dictionary. It does not build a full object model.
 
-#include "pdf/Filters.h"
 #include "pdf/PdfObjects.h"
+#include "pdf/filters/Filters.h"
 
 #include <map>
 #include <memory>

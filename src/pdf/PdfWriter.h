@@ -11,8 +11,8 @@
 // ErrSource, ErrDescription) and the next step runs anyway.
 
 #include "pdf/ContentBuffer.h"
-#include "pdf/Filters.h"
 #include "pdf/FontRecord.h"
+#include "pdf/filters/Filters.h"
 
 #include <array>
 #include <cstdint>

@@ -40,11 +40,6 @@ public:
     bool ask(const QString& text, const QString& title = {});
 };
 
-// Message boxes and file dialogs on screen (QMessageBox, QFileDialog).
-std::unique_ptr<Dialogs> MakeWidgetDialogs();
 // For KIVO_UNATTENDED=1: messages to standard error as "KIVO: <title> | <text>", default answers,
 // file dialogs cancelled.
 std::unique_ptr<Dialogs> MakeUnattendedDialogs();
-// The unattended dialogs when KIVO_UNATTENDED is "1" or the program draws offscreen (no display),
-// else the widget dialogs.
-std::unique_ptr<Dialogs> MakeDialogsForEnvironment();

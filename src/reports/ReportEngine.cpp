@@ -4,7 +4,6 @@
 #include "platform/FileErrors.h"
 #include "platform/KivoError.h"
 #include "reports/PdfPages.h"
-#include "reports/ReportPreview.h"
 #include "reports/TemplateData.h"
 
 #include <QDateTime>
@@ -83,7 +82,6 @@ void ReportEngine::SaveAsPdf(const QString& path) {
         throw FileWriteError(path, QStringLiteral("ReportEngine"));
 }
 
-QWidget* ReportEngine::ShowPreview(Dialogs& dialogs, const QString& proposedFile, QWidget* parent) {
-    const QByteArray pdf = RenderPdf();
-    return ShowPdfPreview(pdf, QFileInfo(templatePath_).completeBaseName(), dialogs, proposedFile, parent);
+QString ReportEngine::TemplateName() const {
+    return QFileInfo(templatePath_).completeBaseName();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The program's report engine. Callers drive it in one fixed order: SetTemplate, SetParameter (one
-// per parameter), SetConnection, SetDatasetSql, SetConnection, then SaveAsPdf or ShowPreview.
+// per parameter), SetConnection, SetDatasetSql, SetConnection, then SaveAsPdf, or RenderPdf for a
+// preview.
 //
 // A template (stampe/*.rep) is HTML with Mustache tags:
 //   {{NAME}}            a report parameter, HTML-escaped
@@ -25,9 +26,6 @@
 #include <utility>
 #include <vector>
 
-class Dialogs;
-class QWidget;
-
 class ReportEngine {
 public:
     // Reads the template; throws KivoError when it cannot be read.
@@ -41,10 +39,8 @@ public:
     // Writes the report as a compressed PDF; returns when the file is complete. A file that cannot
     // be written is left untouched. Throws KivoError.
     void SaveAsPdf(const QString& path);
-    // Shows the report in a preview window (zoom, page navigation, printing, "Salva PDF" through
-    // `dialogs` proposing `proposedFile`) and returns that window, which deletes itself when
-    // closed. Throws KivoError.
-    QWidget* ShowPreview(Dialogs& dialogs, const QString& proposedFile, QWidget* parent = nullptr);
+    // The template's file name without its extension: the caption of the report's preview.
+    QString TemplateName() const;
 
     // The pieces the two outputs share, for tests and benchmarks.
     QString RenderHtml() const;

@@ -2,7 +2,6 @@
 
 #include "data/OperatorRecords.h"
 #include "data/SqlText.h"
-#include "platform/DesktopOpen.h"
 #include "reports/ListDates.h"
 
 #include <QFileInfo>
@@ -106,15 +105,6 @@ void SetUpDetailReport(ReportEngine& engine, const AppContext& ctx, const Detail
     SetDataset(engine, ctx,
                QStringLiteral("SELECT * FROM DETTAGLIO WHERE IDRIC= ") + SqlQuote(ctx.search.RunId) +
                    QStringLiteral(" ORDER BY IDRICP"));
-}
-
-void SaveOrPreview(ReportEngine& engine, AppContext& ctx, bool toFile, const QString& file, QWidget* parent) {
-    if (!toFile) {
-        engine.ShowPreview(*ctx.dialogs, QFileInfo(file).fileName(), parent);
-        return;
-    }
-    engine.SaveAsPdf(file);
-    DesktopOpenOrTell(*ctx.dialogs, file, QStringLiteral("Stampa"));
 }
 
 void TellPrintFailure(AppContext& ctx, const KivoError& error, const QString& title) {

@@ -9,8 +9,6 @@
 
 #include <QString>
 
-class QWidget;
-
 // The texts a report prints for the operator and the search.
 struct OutcomeReportValues {
     QString pcf;     // operator's VAT or tax number
@@ -44,9 +42,6 @@ QString SearchedElementText(const QString& name, const QString& taxCode, const Q
 void SetUpOutcomeReport(ReportEngine& engine, const AppContext& ctx, const OutcomeReportValues& values);
 void SetOutcomeTemplate(ReportEngine& engine, const AppContext& ctx);
 void SetOutcomeParameters(ReportEngine& engine, const AppContext& ctx, const OutcomeReportValues& values);
-// The last step of a print: saves the PDF to `file` and opens it (telling the user when no viewer
-// opens it), or shows the preview over `parent`, whose "Salva PDF" proposes the name of `file`.
-void SaveOrPreview(ReportEngine& engine, AppContext& ctx, bool toFile, const QString& file, QWidget* parent);
 // A print that failed (a missing template, a file that cannot be written, a full disk) is told to
 // the user under `title`; the batch modes report it through their own result instead.
 void TellPrintFailure(AppContext& ctx, const KivoError& error, const QString& title);

@@ -161,7 +161,8 @@ void ShowFailure(AppContext& ctx, const KivoError& error)
 Dialogs& EnsureDialogs(AppContext& ctx)
 {
     if (!ctx.dialogs) {
-        static std::unique_ptr<Dialogs> fallback = MakeDialogsForEnvironment();
+        // Without dialogs of its caller the start-up has nobody to ask: messages go to standard error.
+        static std::unique_ptr<Dialogs> fallback = MakeUnattendedDialogs();
         ctx.dialogs = fallback.get();
     }
     return *ctx.dialogs;

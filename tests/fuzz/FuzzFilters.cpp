@@ -1,7 +1,7 @@
 // The predictor decoder with parameters taken from the input, and the writer's encoders on the
 // rest: no crash, no allocation beyond what the data justifies, output no longer than the data.
 
-#include "pdf/Filters.h"
+#include "pdf/filters/Filters.h"
 
 #include <cstdlib>
 #include <string_view>

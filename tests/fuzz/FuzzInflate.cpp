@@ -1,7 +1,7 @@
 // Inflate and the zlib wrapper on any bytes: never a crash, never more output than the ceiling,
 // and whatever decodes is encoded and decoded back unchanged.
 
-#include "pdf/Filters.h"
+#include "pdf/filters/Filters.h"
 
 #include <cstdlib>
 #include <string_view>

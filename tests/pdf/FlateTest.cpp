@@ -1,6 +1,6 @@
 // Our deflate encoder and decoder against zlib, the reference implementation, used as the oracle.
 
-#include "pdf/Filters.h"
+#include "pdf/filters/Filters.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -5,7 +5,7 @@
 #include "LimitedChild.h"
 #include "PdfTestFiles.h"
 #include "SourcePdf.h"
-#include "pdf/Filters.h"
+#include "pdf/filters/Filters.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -3,9 +3,9 @@
 
 #include "PdfTestFiles.h"
 #include "SourcePdf.h"
-#include "pdf/Filters.h"
 #include "pdf/PdfReader.h"
 #include "pdf/PdfWriter.h"
+#include "pdf/filters/Filters.h"
 
 #include <gtest/gtest.h>
 

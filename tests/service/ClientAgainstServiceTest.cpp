@@ -1,9 +1,9 @@
 // The client's own code against the real service: its request bodies, sent by its transport,
 // answered by the service, read back by its answer parsing; and its normalisation against ours.
 
-#include "ListServer.h"
-#include "SoapRequestText.h"
-#include "TextNormalise.h"
+#include "http/ListServer.h"
+#include "protocol/SoapRequestText.h"
+#include "text/TextNormalise.h"
 
 #include "platform/KivoError.h"
 #include "search/AnswerParsing.h"

@@ -5,7 +5,7 @@
 #include "ListsFixture.h"
 #include "RunningServer.h"
 #include "ServiceProcess.h"
-#include "SoapRequestText.h"
+#include "protocol/SoapRequestText.h"
 
 #include <gtest/gtest.h>
 

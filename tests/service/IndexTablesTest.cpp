@@ -1,8 +1,8 @@
 // The flat tables under the list index: the word table across its growth, and the hash-bucket
 // directory of the typo and sound tables at the edges of the hash range.
 
-#include "HashedTokenTable.h"
-#include "Vocabulary.h"
+#include "matching/HashedTokenTable.h"
+#include "matching/Vocabulary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The JSON search: hits with the name or alias that matched, the score and the word pairs; refused
 // parameters; text that must not break the JSON.
 
-#include "JsonSearch.h"
 #include "ListsFixture.h"
+#include "protocol/JsonSearch.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

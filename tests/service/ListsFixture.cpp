@@ -1,6 +1,6 @@
 #include "ListsFixture.h"
 
-#include "ListFolder.h"
+#include "lists/ListFolder.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The lists the tests search: the shipped samples, and the published files when they are present.
 
-#include "ListIndex.h"
+#include "matching/ListIndex.h"
 
 #include <memory>
 #include <string>

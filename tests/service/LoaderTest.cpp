@@ -1,13 +1,13 @@
 // The three loaders on small texts, on the shipped samples and on the published files.
 
-#include "CsvReader.h"
 #include "BrokenLists.h"
-#include "EuLoader.h"
-#include "ListFolder.h"
-#include "ListShrinkCheck.h"
 #include "ListsFixture.h"
-#include "OfacLoader.h"
-#include "UnLoader.h"
+#include "lists/CsvReader.h"
+#include "lists/EuLoader.h"
+#include "lists/ListFolder.h"
+#include "lists/ListShrinkCheck.h"
+#include "lists/OfacLoader.h"
+#include "lists/UnLoader.h"
 
 #include <gtest/gtest.h>
 

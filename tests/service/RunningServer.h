@@ -1,7 +1,7 @@
 #pragma once
 // The real list server on a free loopback port, serving on its own thread until destroyed.
 
-#include "ListServer.h"
+#include "http/ListServer.h"
 
 #include <httplib.h>
 

@@ -3,7 +3,7 @@
 
 #include "ListsFixture.h"
 #include "RunningServer.h"
-#include "SoapRequestText.h"
+#include "protocol/SoapRequestText.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -2,10 +2,10 @@
 // lists in use when a reload (SIGHUP) under load finds broken ones, and stops cleanly on SIGTERM.
 
 #include "BrokenLists.h"
-#include "ListFolder.h"
 #include "ListsFixture.h"
 #include "ServiceProcess.h"
-#include "SoapRequestText.h"
+#include "lists/ListFolder.h"
+#include "protocol/SoapRequestText.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

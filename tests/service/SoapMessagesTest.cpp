@@ -1,11 +1,11 @@
 // Reading the two requests and writing the answers, without HTTP.
 
-#include "DetailLines.h"
 #include "ListsFixture.h"
-#include "SoapEndpoint.h"
-#include "SoapMessages.h"
-#include "SoapRequestText.h"
-#include "TextNormalise.h"
+#include "lists/DetailLines.h"
+#include "protocol/SoapEndpoint.h"
+#include "protocol/SoapMessages.h"
+#include "protocol/SoapRequestText.h"
+#include "text/TextNormalise.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

@@ -1,9 +1,9 @@
 // Normalisation, token similarity and name scoring: the rules a hit or a miss depends on.
 
-#include "JaroWinkler.h"
-#include "NameScorer.h"
-#include "SoundKey.h"
-#include "TextNormalise.h"
+#include "matching/JaroWinkler.h"
+#include "matching/NameScorer.h"
+#include "matching/SoundKey.h"
+#include "text/TextNormalise.h"
 
 #include <gtest/gtest.h>
 
