@@ -25,6 +25,9 @@ PACKAGES=(
   clang
   # spreadsheets made by the tests (.xls, .xlsx)
   python3-xlwt python3-openpyxl
+  # the Debian package (scripts/package.sh) and its test: shlibdeps, lintian, the unit and menu
+  # entry checks, the service user made by the package
+  dpkg-dev lintian desktop-file-utils systemd adduser init-system-helpers util-linux iproute2
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
 namespace kivo::service {
 
@@ -69,12 +70,13 @@ std::string StatusReason(int status)
     }
 }
 
-// What the page says is served: each list's counts, date and file.
-std::vector<std::string> ServedListLines(const ServedLists& lists)
+// The file or folder name alone ("ofac/" for the OFAC folder).
+std::string LastPathPart(const std::string& path)
 {
-    std::vector<std::string> lines;
-    for (const ListSource& source : lists.sources) lines.push_back(DescribeSource(source));
-    return lines;
+    const std::filesystem::path p(path);
+    const std::string name = p.filename().string();
+    if (name.empty()) return p.parent_path().filename().string() + "/";
+    return std::filesystem::is_directory(p) ? name + "/" : name;
 }
 
 HttpServerSettings ServerSettings(const ServiceOptions& o)
@@ -206,7 +208,7 @@ HttpResponse ListServer::ServePage(const HttpRequest& request)
     const std::string url = host.empty() ? EndpointUrl() : "http://" + host + kServicePath;
     if (AsksForWsdl(request))
         return {200, "text/xml; charset=utf-8", ServiceWsdl(url, options_.endpoint.serviceNamespace), {}};
-    return {200, "text/html; charset=utf-8", ServiceHomePage(url, ServedListLines(*CurrentLists())), {}};
+    return {200, "text/html; charset=utf-8", ServiceHomePage(url, PageListLines(*CurrentLists(), options_.address)), {}};
 }
 
 // Errors found before a handler: a SOAP Fault on the service path or for a POST, so that a SOAP
@@ -219,6 +221,22 @@ HttpResponse ListServer::Refusal(int status, const HttpRequest& request)
     if (request.path == kServicePath || request.method == "POST")
         return {status, kSoapContentType, FaultAnswer({true, reason}), {}};
     return {status, "text/plain; charset=utf-8", reason + "\n", {}};
+}
+
+bool IsLoopbackAddress(const std::string& address)
+{
+    return address.rfind("127.", 0) == 0 || address == "::1" || address == "localhost";
+}
+
+std::vector<std::string> PageListLines(const ServedLists& lists, const std::string& listenAddress)
+{
+    const bool showFolders = IsLoopbackAddress(listenAddress);
+    std::vector<std::string> lines;
+    for (ListSource source : lists.sources) {
+        if (!showFolders) source.from = LastPathPart(source.from);
+        lines.push_back(DescribeSource(source));
+    }
+    return lines;
 }
 
 }  // namespace kivo::service

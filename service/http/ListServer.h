@@ -70,4 +70,11 @@ private:
     int boundPort_ = -1;
 };
 
+// True for an address that only this machine reaches (127.x.x.x, ::1, localhost).
+bool IsLoopbackAddress(const std::string& address);
+
+// What the page says is served: each list's counts, date and file. A service listening beyond
+// this machine names the files without the folders they lie in.
+std::vector<std::string> PageListLines(const ServedLists& lists, const std::string& listenAddress);
+
 }  // namespace kivo::service
