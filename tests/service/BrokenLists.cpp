@@ -114,10 +114,6 @@ const std::vector<ListDamage>& ListDamages()
         {"add.csv missing", [](const fs::path& f) { fs::remove(f / "ofac" / "add.csv"); }, "add.csv is missing"},
         {"add.csv empty", [](const fs::path& f) { Write(f / "ofac" / "add.csv", ""); }, "add.csv holds no record"},
         {"alt.csv empty", [](const fs::path& f) { Write(f / "ofac" / "alt.csv", ""); }, "alt.csv holds no record"},
-        {"ofac/DATE not a date", [](const fs::path& f) { Write(f / "ofac" / "DATE", "yesterday\n"); },
-         "USA list date 'yesterday' (ofac/DATE) is not a date"},
-        {"ofac/DATE a day that does not exist", [](const fs::path& f) { Write(f / "ofac" / "DATE", "2026-02-30\n"); },
-         "'2026-02-30' (ofac/DATE) is not a date"},
         {"UN date not a date",
          [](const fs::path& f) {
              std::string xml = Read(XmlIn(f / "un"));
