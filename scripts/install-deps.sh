@@ -16,6 +16,8 @@ PACKAGES=(
   libcurl4-openssl-dev libpugixml-dev libkainjow-mustache-dev libfreexl-dev libminizip-dev zlib1g-dev
   # list search service (Boost.Beast/Asio server; cpp-httplib is the HTTP client of its tests)
   libboost-dev libcpp-httplib-dev
+  # folding and transliteration of searched and listed names (desktop and list service)
+  libicu-dev
   # fonts: metrics for the PDF writer, TrueType for its tests
   fonts-urw-base35 fonts-dejavu-core
   # tests and benchmarks (oracles and peers)

@@ -47,6 +47,12 @@ void MassaLog::operatorBlock(const QString& orag)
     append(QStringLiteral(" "));
 }
 
+void MassaLog::spreadsheetRows(const QString& summary)
+{
+    append(summary);
+    append(QStringLiteral(" "));
+}
+
 void MassaLog::foundRecord(const QString& name)
 {
     append(QStringLiteral("ATTENZIONE - SOGGETTO TROVATO: ") + name);

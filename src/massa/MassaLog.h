@@ -23,6 +23,8 @@ public:
     // `spreadsheetName` is the workbook's file name without its folder (spreadsheet source only).
     void start(MassSource source, const QString& spreadsheetName, const QString& today);
     void operatorBlock(const QString& orag);
+    // How many rows of the spreadsheet were read, taken and skipped (after the heading).
+    void spreadsheetRows(const QString& summary);
     void foundRecord(const QString& name);
     // "NON VERIFICATO - <name>: <reason>": a record without an outcome to trust.
     void notVerifiedRecord(const QString& name, const QString& reason);

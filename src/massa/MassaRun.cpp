@@ -8,6 +8,7 @@
 #include "platform/KivoError.h"
 #include "search/NameSearch.h"
 #include "spreadsheet/SpreadsheetNames.h"
+#include "spreadsheet/SpreadsheetPreview.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -42,9 +43,9 @@ QString FoundQuestionTitle(MassSource source)
 std::vector<MassRecord> SpreadsheetRecords(const SpreadsheetNames& sheet)
 {
     std::vector<MassRecord> records;
-    records.reserve(sheet.names.size());
-    for (const QString& name : sheet.names)
-        records.push_back({name, {}, {}, {}});
+    records.reserve(sheet.rows.size());
+    for (const SpreadsheetRow& row : sheet.rows)
+        records.push_back({row.isError() ? QStringLiteral("riga %1").arg(row.row) : row.name, {}, {}, row.error});
     return records;
 }
 
@@ -138,6 +139,7 @@ MassaEnding Run::runSource()
         return MassaEnding::Refused;
     }
     startLog(QFileInfo(request_.spreadsheetPath).fileName());
+    log_.spreadsheetRows(SpreadsheetRowsSummary(sheet));
     return runSpreadsheet(SpreadsheetRecords(sheet));
 }
 

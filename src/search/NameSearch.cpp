@@ -2,7 +2,6 @@
 
 #include "data/RunIdentifier.h"
 #include "data/SqlText.h"
-#include "platform/Cp1252.h"
 #include "search/AnswerParsing.h"
 #include "search/SearchFailure.h"
 #include "search/SoapBodies.h"
@@ -12,11 +11,6 @@
 #include <QStringList>
 
 namespace {
-
-bool IsKeptCode(int code)
-{
-    return (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9') || code == ' ';
-}
 
 // A record's children replace the current values; a missing child keeps the previous record's.
 void TakeRecord(SearchRun& run, const IndexRecord& record)
@@ -99,19 +93,6 @@ void KeepListDate(SearchRun& run)
 }
 
 }  // namespace
-
-QString NormaliseSearchText(const QString& text)
-{
-    QString normalised;
-    normalised.reserve(text.size());
-    for (QChar c : text) {
-        // Character by character, as the search service does it: "ß" stays one (dropped) letter.
-        const QChar upper = c.toUpper();
-        if (IsKeptCode(Cp1252Code(upper)))
-            normalised += upper;
-    }
-    return normalised;
-}
 
 QString NewRunId(const AppContext& ctx)
 {

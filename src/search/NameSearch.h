@@ -16,16 +16,13 @@
 //   against that name and goes on.
 // - A failing INSERT is thrown as the database's KivoError; the rows stored before it stay.
 
+#include "search/SearchText.h"
 #include "startup/AppContext.h"
 
 #include <QString>
 
 // The longest normalised search text sent; the service accepts at least this many characters.
 constexpr qsizetype kMaxSearchTextLength = 1000;
-
-// Upper case, then only A-Z, 0-9 and blanks are kept (by their Windows-1252 codes); blanks stay
-// where they are.
-QString NormaliseSearchText(const QString& text);
 
 // The run identifier of a search started now, "dd/MM/yyyy - HH:mm:ss", claimed on the program's
 // database so that no other run shares it (see ClaimRunId).

@@ -389,43 +389,60 @@ protected:
     }
 };
 
-// Column A from row 2 to the first empty cell; names searched trimmed, logged as read.
-TEST_F(SpreadsheetRun, NamesUpToTheFirstEmptyCellLoggedAsRead)
+// Column A from row 2 down to its last name: a blank row is skipped and counted, never the end of
+// the list; names searched trimmed, logged as read; the log says how many rows were read.
+TEST_F(SpreadsheetRun, NamesDownToTheLastOneBlankRowsSkippedAndCounted)
 {
     server.answerNext(ListAnswer({"ROSSI MARIO"}));
     const MassaOutcome outcome =
-        run(request(sheet("Nome\r\n  ROSSI MARIO\r\nD'ARCO LUCIA\r\nVERDI\r\nBIANCHI\r\n   \r\nDOPO LA FINE\r\n")));
+        run(request(sheet("Nome\r\n  ROSSI MARIO\r\nD'ARCO LUCIA\r\nVERDI\r\nBIANCHI\r\n   \r\nDOPO IL VUOTO\r\n\r\n")));
 
     EXPECT_EQ(outcome.ending, MassaEnding::Completed);
     EXPECT_EQ(searchedNames(), (QStringList{QStringLiteral("ROSSI MARIO"), QStringLiteral("DARCO LUCIA"), QStringLiteral("VERDI"),
-                                            QStringLiteral("BIANCHI")}));
+                                            QStringLiteral("BIANCHI"), QStringLiteral("DOPO IL VUOTO")}));
     const QByteArray expected = " \r\n"
                                 "KIVO - VERIFICA DI MASSA ANAGRAFICHE da foglio Excel: \r\n"
                                 "nomi.csv\r\n"
                                 " \r\n"
                                 "Data : " + Today() + "\r\n"
                                 " \r\n"
+                                "Righe lette: 6 - nominativi: 5 - righe vuote saltate: 1 - righe in errore: 0\r\n"
+                                " \r\n"
                                 "ATTENZIONE - SOGGETTO TROVATO:   ROSSI MARIO\r\n"
                                 " \r\n"
                                 " \r\n"
-                                "     Totale Anagrafiche elaborate: 4\r\n"
+                                "     Totale Anagrafiche elaborate: 5\r\n"
                                 " \r\n"
-                                "     Totale Anagrafiche NON TROVATE: 3\r\n"
+                                "     Totale Anagrafiche NON TROVATE: 4\r\n"
                                 " \r\n"
                                 "     Totale Anagrafiche TROVATE: 1\r\n"
                                 " \r\n";
     EXPECT_EQ(logBytes(), expected);
-    EXPECT_EQ(progress.totals, QList<int>{4});
+    EXPECT_EQ(progress.totals, QList<int>{5});
     // The question about the names found is not captioned as a ZARVA run.
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Elaborazione Anagrafiche foglio Excel"));
 }
 
-// A2 empty: no record, zero totals, no document, no dialog; a damaged workbook: a message naming
-// the file and no log at all.
+// A row that gives no name (here a cell longer than any name) is a record in error: never
+// searched, never counted as not found, logged with its row and reason; the rows below are read.
+TEST_F(SpreadsheetRun, RowInErrorIsNotVerifiedAndTheRunGoesOn)
+{
+    const MassaOutcome outcome = run(request(sheet("Nome\r\nROSSI\r\n" + QByteArray(1500, 'A') + "\r\nVERDI\r\n")));
+    EXPECT_EQ(searchedNames(), (QStringList{QStringLiteral("ROSSI"), QStringLiteral("VERDI")}));
+    EXPECT_EQ(outcome.notVerified, 1);
+    EXPECT_TRUE(outcome.incomplete());
+    const QByteArray log = logBytes();
+    EXPECT_TRUE(log.contains("Righe lette: 3 - nominativi: 2 - righe vuote saltate: 0 - righe in errore: 1\r\n")) << log.constData();
+    EXPECT_TRUE(log.contains("riga 3: testo pi\xF9 lungo di 1000 caratteri")) << log.constData();
+    EXPECT_TRUE(log.contains("Totale Anagrafiche NON TROVATE: 2\r\n")) << log.constData();
+}
+
+// No name below the heading: no record, zero totals, no document, no dialog; a damaged workbook: a
+// message naming the file and no log at all.
 TEST_F(SpreadsheetRun, EmptyAndDamagedSheets)
 {
-    MassaRequest empty = request(sheet("Nome\r\n\r\nROSSI\r\n"));
+    MassaRequest empty = request(sheet("Nome\r\n\r\n   \r\n"));
     empty.sheets = true;
     empty.summary = true;
     MassaOutcome outcome = run(empty);

@@ -115,9 +115,9 @@ TEST_F(SearchFailed, UnsearchableNamesAreRefusedBeforeSending)
         QString name;
         QString description;
     } cases[] = {
-        {"German sharp s", QString::fromUtf8("ßßß"), noCharacter},
-        {"Cyrillic", QString::fromUtf8("Владимир Путин"), noCharacter},
-        {"Arabic", QString::fromUtf8("أسامة بن لادن"), noCharacter},
+        {"symbols, which are not letters", QString::fromUtf8("© × ½ ★"), noCharacter},
+        {"emoji", QString::fromUtf8("😀 😀"), noCharacter},
+        {"modifier letters and accents alone", QString::fromUtf8("ʿ ʾ \u0301"), noCharacter},
         {"punctuation and blanks", QStringLiteral(" '-., ; "), noCharacter},
         {"empty", QString(), noCharacter},
         {"1001 letters", QString(1001, u'A'),

@@ -8,11 +8,13 @@
 #include "platform/KivoError.h"
 #include "siblings/ConnectionFiles.h"
 #include "spreadsheet/SpreadsheetNames.h"
+#include "spreadsheet/SpreadsheetPreview.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDate>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -202,12 +204,26 @@ void FZARVA::rfbase_Click()
     siX = true;
     siZ = false;
     siM = false;
+    showSpreadsheetPreview(path);
+}
+
+void FZARVA::showSpreadsheetPreview(const QString& path)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const SpreadsheetNames names = ReadSpreadsheetNames(path);
+    QGuiApplication::restoreOverrideCursor();
+    const bool readable = names.error.isEmpty();
+    LaFoglio->setText(readable ? SpreadsheetPreviewText(QFileInfo(path).fileName(), names) : names.error);
+    SetFieldColours(LaFoglio, palette().color(QPalette::Window), readable ? Qt::black : Qt::darkRed);
+    LaFoglio->show();
 }
 
 void FZARVA::clearSpreadsheet()
 {
     tfbase->setText(QStringLiteral(" "));
     spreadsheetPath_.clear();
+    LaFoglio->clear();
+    LaFoglio->hide();
     siX = false;
     bCOPIA->setText(QString::fromLatin1(kConfirmOperatorsCaption));
 }

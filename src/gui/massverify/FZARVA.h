@@ -60,6 +60,7 @@ private:
     void setRowKey(QTreeWidgetItem* row, const QString& key);
     void showCaptionWeight(QCheckBox* box);
     void clearSpreadsheet();
+    void showSpreadsheetPreview(const QString& path);
     // The run: the request from the controls, the window locked while it goes on.
     bool buildRequest(MassaRequest& request);
     void lockForRun(bool locked);
@@ -90,6 +91,7 @@ private:
     QLabel* Label6 = nullptr;
     QToolButton* rfbase = nullptr;
     QLineEdit* tfbase = nullptr;
+    QLabel* LaFoglio = nullptr;  // what a spreadsheet run will read
     QCheckBox* CopiaANA = nullptr;
     QCheckBox* pdfSchede = nullptr;
     QCheckBox* pdfRiepilogo = nullptr;

@@ -146,7 +146,9 @@ QWidget* FZARVA::buildListRow()
 
 QWidget* FZARVA::buildSpreadsheetRow()
 {
-    auto* row = new QWidget(this);
+    auto* block = new QWidget(this);
+    auto* column = RowLayout<QVBoxLayout>(block);
+    auto* row = new QWidget(block);
     auto* layout = RowLayout<QHBoxLayout>(row);
     Label6 = NamedLabel(QStringLiteral("Label6"), QStringLiteral("Oppure Indica il file Excel da elaborare: "), row);
     rfbase = new QToolButton(row);
@@ -161,7 +163,15 @@ QWidget* FZARVA::buildSpreadsheetRow()
     layout->addWidget(rfbase);
     layout->addWidget(tfbase, 1);
     connect(rfbase, &QToolButton::clicked, this, &FZARVA::rfbase_Click);
-    return row;
+    // What the run will read, shown as soon as the file is chosen.
+    LaFoglio = NamedLabel(QStringLiteral("LaFoglio"), QString(), block);
+    LaFoglio->setWordWrap(true);
+    LaFoglio->setTextFormat(Qt::PlainText);
+    LaFoglio->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LaFoglio->hide();
+    column->addWidget(row);
+    column->addWidget(LaFoglio);
+    return block;
 }
 
 QWidget* FZARVA::buildOptionsRow()

@@ -271,6 +271,32 @@ TEST_F(Window, CaptionsDoNotRunIntoOneAnother)
     EXPECT_EQ(list()->headerItem()->text(0), QString());
 }
 
+// Before a spreadsheet run the window shows what will be read - file, heading, counts of names and
+// blank rows, the first names - so that a heading or a gap is seen before starting; a file that
+// cannot be read says so in the same place; a cancelled choice takes the preview away.
+TEST_F(Window, ChosenSpreadsheetIsPreviewedBeforeTheRun)
+{
+    open();
+    auto* preview = control<QLabel>("LaFoglio");
+    EXPECT_FALSE(preview->isVisible());
+    program.writeFile(QStringLiteral("clienti.csv"), "Nominativo\r\nROSSI MARIO\r\n\r\n  \r\nVERDI ANNA\r\n");
+    dialogs.answerNextOpen(program.filePath(QStringLiteral("clienti.csv")));
+    click("rfbase");
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->text(), QStringLiteral("File: clienti.csv\n"
+                                              "Riga 1 (intestazione, non verificata): \"Nominativo\"\n"
+                                              "Righe lette: 4 - nominativi: 2 - righe vuote saltate: 2 - righe in errore: 0\n"
+                                              "Primi nominativi: riga 2: ROSSI MARIO; riga 5: VERDI ANNA"));
+
+    program.writeFile(QStringLiteral("rotto.xlsx"), QByteArray("PK\x03\x04 non e' un foglio"));
+    dialogs.answerNextOpen(program.filePath(QStringLiteral("rotto.xlsx")));
+    click("rfbase");
+    EXPECT_TRUE(preview->text().startsWith(QStringLiteral("Il file \"rotto.xlsx\" è danneggiato"))) << preview->text().toStdString();
+
+    click("rfbase");  // cancelled
+    EXPECT_FALSE(preview->isVisible());
+}
+
 // A run from the real button: the window locks itself while records are searched (a second start
 // or closing is refused), shows its progress, and closes itself at the end.
 TEST_F(Window, RunFromTheButtonLocksTheWindowAndClosesIt)
