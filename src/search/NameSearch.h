@@ -9,7 +9,8 @@
 // - ErrorKind::SearchFailed (ErrorNumber::SearchFailed): this search gave no outcome to trust — the
 //   name holds no letter or digit, or is longer than the service accepts; the answer is not XML
 //   (the description begins "Parse error: "), is a SOAP Fault, came with an HTTP status other than
-//   200, or lacks the list-date records. Nothing is stored and Found is false. It is never a "not
+//   200, or does not date each of the lists UE, USA and TALEB with a valid yyyy-MM-dd date. Nothing
+//   is stored and Found is false. It is never a "not
 //   listed" outcome: the interactive window says "La ricerca non è stata eseguita: <description>",
 //   a batch reports it as it reports a transport failure, and a run over many names records it
 //   against that name and goes on.

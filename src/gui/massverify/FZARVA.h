@@ -73,6 +73,10 @@ private:
     bool running_ = false;
     bool stopRequested_ = false;
     QString spreadsheetPath_;  // the full path behind tfbase
+    // The sibling source in use when a spreadsheet was chosen: a cancelled file dialog, which clears
+    // the file name, gives it back, so the run uses the source the window shows.
+    bool siblingZ_ = false;
+    bool siblingM_ = false;
 
     QLabel* Label1 = nullptr;
     QLabel* LaSIG = nullptr;
