@@ -30,6 +30,12 @@ start_service() {
   exec_start=${exec_start//\$KIVO_SERVICE_OPTIONS/$options}
   : > /tmp/kivo-service.log
   chmod 666 /tmp/kivo-service.log
+  # What the unit's RuntimeDirectory= gives the service: a folder of its own under /run.
+  local runtime
+  runtime=$(sed -n 's/^RuntimeDirectory=//p' /lib/systemd/system/kivo-service.service)
+  if [ -n "$runtime" ]; then
+    install -d -o kivo -g kivo "/run/$runtime"
+  fi
   # shellcheck disable=SC2086
   setpriv --reuid=kivo --regid=kivo --init-groups --no-new-privs $exec_start >/tmp/kivo-service.log 2>&1 &
   SERVICE_PID=$!
