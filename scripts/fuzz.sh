@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-60}
 shift || true
 TARGETS=("$@")
-[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(fuzz_inflate fuzz_filters fuzz_pdf_info fuzz_page_import fuzz_answer fuzz_ini fuzz_connection_file)
+[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(fuzz_inflate fuzz_filters fuzz_pdf_info fuzz_page_import fuzz_answer fuzz_ini fuzz_connection_file
+                                    fuzz_xlsx fuzz_ods fuzz_xls fuzz_csv)
 
 if [ "$(dpkg-query -W -f='${Status}\n' clang libclang-rt-14-dev 2>/dev/null | grep -c "install ok installed")" != 2 ]; then
   [ "$(id -u)" -eq 0 ] || { echo "fuzz: clang and libclang-rt-14-dev are needed; run as root" >&2; exit 1; }
@@ -19,10 +20,12 @@ BUILD_DIR=${KIVO_FUZZ_BUILD_DIR:-build-fuzz}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DKIVO_BUILD_TESTS=OFF -DKIVO_BUILD_FUZZ=ON \
-  -DKIVO_ONLY="src/pdf;src/platform;src/data;src/startup;src/search;src/siblings;tests/fuzz" >/dev/null
+  -DKIVO_ONLY="src/pdf;src/platform;src/data;src/startup;src/search;src/siblings;src/spreadsheet;tests/fuzz" >/dev/null
 nice -n 19 cmake --build "$BUILD_DIR" -j "$(nproc)" --target "${TARGETS[@]}"
 
 mkdir -p "$BUILD_DIR/findings"
+# Leaks inside system libraries (FreeXL's among them) are theirs, as in scripts/test-sanitizers.sh.
+export LSAN_OPTIONS=suppressions="$PWD/scripts/sanitizer-suppressions.txt":print_suppressions=0
 status=0
 for target in "${TARGETS[@]}"; do
   corpus="$BUILD_DIR/corpus/$target"

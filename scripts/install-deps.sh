@@ -16,6 +16,8 @@ PACKAGES=(
   libcurl4-openssl-dev libpugixml-dev libkainjow-mustache-dev libfreexl-dev libminizip-dev zlib1g-dev
   # list search service (Boost.Beast/Asio server; cpp-httplib is the HTTP client of its tests)
   libboost-dev libcpp-httplib-dev
+  # folding and transliteration of searched and listed names (desktop and list service)
+  libicu-dev
   # fonts: metrics for the PDF writer, TrueType for its tests
   fonts-urw-base35 fonts-dejavu-core
   # tests and benchmarks (oracles and peers)
@@ -27,6 +29,9 @@ PACKAGES=(
   python3-xlwt python3-openpyxl
   # screenshots for people (scripts/screenshots.sh): a window manager draws the frames on Xvfb
   openbox
+  # the Debian package (scripts/package.sh) and its test: shlibdeps, lintian, the unit and menu
+  # entry checks, the service user made by the package
+  dpkg-dev lintian desktop-file-utils systemd adduser init-system-helpers util-linux iproute2
 )
 
 missing=()

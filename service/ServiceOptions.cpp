@@ -55,6 +55,7 @@ ServiceOptions ParseServiceOptions(const std::vector<std::string>& args)
         if (option == "--address") o.address = value;
         else if (option == "--port") o.port = static_cast<int>(ParseInteger(option, value, 0, 65535));
         else if (option == "--lists") o.lists.folder = value;
+        else if (option == "--pid-file") o.pidFile = value;
         else if (option == "--namespace") o.endpoint.serviceNamespace = value;
         else if (option == "--threshold") o.endpoint.threshold = ParseThreshold(value);
         else if (option == "--max-hits") o.endpoint.maxHits = ParseInteger(option, value, 1, 30000);
@@ -93,6 +94,8 @@ std::string ServiceUsage()
            "                     connections are closed first, else the new one gets 503\n"
            "  --timeout S        seconds for a request to arrive whole once begun, and for an idle\n"
            "                     kept-alive connection before it is closed (default 5)\n"
+           "  --pid-file FILE    write the process id there once listening (kivo-liste reads it to\n"
+           "                     have new lists reloaded); removed when the service stops\n"
            "Signals: SIGHUP reloads the lists (lists that are not whole are refused and the ones in\n"
            "use stay), SIGTERM or SIGINT stops after the requests in progress.\n";
 }

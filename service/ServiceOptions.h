@@ -23,6 +23,7 @@ struct ServiceOptions {
     std::size_t maxBodyBytes = 64 * 1024;
     std::size_t maxConnections = 512;  // idle kept-alive ones are closed first when it is reached
     int timeoutSeconds = 5;  // for a request to arrive whole, and for an idle kept-alive connection
+    std::string pidFile;  // written once listening, removed at the end; "" for none
     bool showHelp = false;
 };
 

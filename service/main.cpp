@@ -1,11 +1,15 @@
 // kivo-service: the list search service. Loads the lists, binds, serves until SIGTERM or SIGINT;
-// SIGHUP reloads the lists while requests go on being served with the old ones.
+// SIGHUP reloads the lists while requests go on being served with the old ones (kivo-liste sends
+// it, through the PID file, after it swapped in new lists).
 
+#include "PidFile.h"
 #include "ServiceOptions.h"
 #include "http/ListServer.h"
 #include "lists/ListFolder.h"
 #include "lists/ListShrinkCheck.h"
 #include "matching/ListIndex.h"
+#include "protocol/ServiceStatus.h"
+#include "text/StringUtil.h"
 
 #include <chrono>
 #include <csignal>
@@ -27,11 +31,11 @@ ServedLists LoadServedLists(const ServiceOptions& options, const std::vector<Lis
 {
     const auto started = std::chrono::steady_clock::now();
     LoadedLists loaded = LoadListFolder(options.lists);
-    if (const std::string fall = SuddenFall(inUse, loaded.sources); !fall.empty()) {
-        if (!options.acceptShrink)
-            throw std::runtime_error("the lists fell by more than a tenth (" + fall + "); --accept-shrink accepts that");
-    }
-    ServedLists served{std::make_shared<const ListIndex>(std::move(loaded.lists)), std::move(loaded.sources), {}};
+    if (const std::string fall = SuddenFall(inUse, loaded.sources); !fall.empty() && !options.acceptShrink)
+        throw ListLoadError(ListsThatFell(inUse, loaded.sources),
+                            "the lists fell by more than a tenth (" + fall + "); --accept-shrink accepts that");
+    ServedLists served{std::make_shared<const ListIndex>(std::move(loaded.lists)), std::move(loaded.sources), {},
+                       UtcText(std::time(nullptr), kTimestampFormat)};
     // The parsed list files are gone by now, but their memory is scattered between what stays:
     // give the free pages back (about a third of the resident memory on large lists).
     malloc_trim(0);
@@ -72,7 +76,11 @@ void HandleSignals(const sigset_t& signals, ListServer& server, const ServiceOpt
                 ServedLists served = LoadServedLists(options, server.CurrentLists()->sources);
                 LogServedLists(served, log);
                 server.ReplaceLists(std::make_shared<const ServedLists>(std::move(served)));
+            } catch (const ListLoadError& e) {
+                server.RecordRefusal(e.lists(), e.what());
+                server.Log(std::string("reload refused, the lists in use stay: ") + e.what());
             } catch (const std::exception& e) {
+                server.RecordRefusal({"USA", "TALEB", "UE"}, e.what());
                 server.Log(std::string("reload refused, the lists in use stay: ") + e.what());
             }
             continue;
@@ -115,6 +123,12 @@ int main(int argc, char** argv)
     LogServedLists(*lists, [&server](const std::string& line) { server.Log(line); });
     if (!server.Bind()) {
         std::cerr << "kivo-service: cannot listen on " << options.address << ":" << options.port << std::endl;
+        return 1;
+    }
+    // Before the line that says it listens: whoever waits for that line finds the PID file too.
+    PidFile pidFile(options.pidFile);
+    if (!pidFile.Write()) {
+        std::cerr << "kivo-service: cannot write the PID file " << options.pidFile << std::endl;
         return 1;
     }
     server.Log("listening on http://" + options.address + ":" + std::to_string(server.port()) + kServicePath +

@@ -19,7 +19,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: kivo_massa_floor <spreadsheet> <host:port>\n");
         return 2;
     }
-    const SpreadsheetNames sheet = ReadSpreadsheetNames(QString::fromLocal8Bit(argv[1]));
+    const SpreadsheetNames sheet = ReadSpreadsheetNamesHere(QString::fromLocal8Bit(argv[1]));
     if (!sheet.error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(sheet.error));
         return 2;
@@ -30,10 +30,10 @@ int main(int argc, char** argv)
     qint64 answerBytes = 0;
     QElapsedTimer clock;
     clock.start();
-    for (const QString& name : sheet.names)
+    for (const QString& name : sheet.names())
         answerBytes += transport.post(service, IndexRequestBody(service.ns, NormaliseSearchText(name.trimmed()))).body.size();
     const double ms = double(clock.nsecsElapsed()) / 1e6;
-    std::printf("floor: %lld round trips in %.0f ms (%.0f per second), %lld answer bytes\n", qlonglong(sheet.names.size()), ms,
-                sheet.names.size() * 1000.0 / ms, qlonglong(answerBytes));
+    std::printf("floor: %lld round trips in %.0f ms (%.0f per second), %lld answer bytes\n", qlonglong(sheet.nameCount()), ms,
+                sheet.nameCount() * 1000.0 / ms, qlonglong(answerBytes));
     return 0;
 }

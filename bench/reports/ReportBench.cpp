@@ -9,7 +9,7 @@
 #include "reports/ReportSetup.h"
 #include "startup/AppContext.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -89,7 +89,7 @@ QString DetailValues(int i) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     const QString kind = argc > 1 ? QString::fromLatin1(argv[1]) : QStringLiteral("outcome");
     const bool outcome = kind == QLatin1String("outcome");
     const int rows = argc > 2 ? std::atoi(argv[2]) : (outcome ? 5000 : 2000);
@@ -125,6 +125,7 @@ int main(int argc, char** argv) {
 
     // Best of three runs of the whole path.
     const Cost report = BestOfThree([&] { engine.SaveAsPdf(pdf); });
+    const long reportPeak = PeakResidentKiB();  // before the template alone is timed, which holds its own copies
     const Cost templateCost = BestOfThree([&] { engine.RenderHtml(); });
     // The floor: the same PDF bytes, already made, written the same way.
     QFile made(pdf);
@@ -139,11 +140,11 @@ int main(int argc, char** argv) {
     });
 
     std::printf("%s report, %d rows: %.0f ms elapsed, %.0f ms processor time of all threads (best of 3; database + "
-                "template %.0f ms), floor %.1f ms (the same %lld KiB written), %.0fx the floor elapsed; peak resident "
+                "template %.0f ms, %.0f ms processor time), floor %.1f ms (the same %lld KiB written), %.0fx the floor elapsed; peak resident "
                 "%ld MiB (%ld MiB before the report)\n",
-                outcome ? "outcome" : "detail", rows, report.elapsedMs, report.cpuMs, templateCost.elapsedMs,
+                outcome ? "outcome" : "detail", rows, report.elapsedMs, report.cpuMs, templateCost.elapsedMs, templateCost.cpuMs,
                 floor.elapsedMs, static_cast<long long>(bytes.size() / 1024),
-                report.elapsedMs / std::max(floor.elapsedMs, 0.001), PeakResidentKiB() / 1024, baseline / 1024);
+                report.elapsedMs / std::max(floor.elapsedMs, 0.001), reportPeak / 1024, baseline / 1024);
     if (argc > 3)  // a copy to look at
         QFile::copy(pdf, QString::fromLocal8Bit(argv[3]));
     return 0;

@@ -10,8 +10,11 @@ namespace kivo::bench {
 
 JaroWinklerBaseline::JaroWinklerBaseline(const std::vector<service::ListEntry>& entries) : entryCount_(entries.size())
 {
-    for (std::uint32_t e = 0; e < entries.size(); ++e)
-        for (const auto& name : SearchableNames(entries[e])) {
+    for (std::uint32_t e = 0; e < entries.size(); ++e) {
+        // Names in their own script too, transliterated as the service indexes them.
+        auto names = SearchableNames(entries[e]);
+        names.insert(names.end(), entries[e].originalScript.begin(), entries[e].originalScript.end());
+        for (const auto& name : names) {
             std::vector<std::uint32_t> ids;
             for (const auto& token : service::SplitTokens(service::FoldToAscii(name))) {
                 const auto [it, added] = ids_.emplace(token, static_cast<std::uint32_t>(vocabulary_.size()));
@@ -22,6 +25,7 @@ JaroWinklerBaseline::JaroWinklerBaseline(const std::vector<service::ListEntry>& 
             names_.push_back(std::move(ids));
             nameEntry_.push_back(e);
         }
+    }
 }
 
 std::vector<float> JaroWinklerBaseline::EntryScores(const std::string& query) const

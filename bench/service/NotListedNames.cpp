@@ -1,9 +1,11 @@
 // Names that no list holds: common people's names of four languages, some with the surname of a
 // listed person, and companies, some named only with generic words. A name whose every word
-// stands in one listed name is left out: finding that name would be right.
+// stands in one listed name (the components of Arabic names in their one spelling: MOHAMMED is
+// MUHAMMAD) is left out: finding that name would be right.
 
 #include "RecallCases.h"
 
+#include "matching/ArabicNameParts.h"
 #include "text/TextNormalise.h"
 
 #include <algorithm>
@@ -68,7 +70,7 @@ public:
     {
         for (const auto& e : entries)
             for (const auto& name : SearchableNames(e)) {
-                const auto tokens = TypedTokens(name, IsPerson(e));
+                const auto tokens = service::CanonicalNameParts(TypedTokens(name, IsPerson(e)));
                 names_.emplace_back(tokens.begin(), tokens.end());
                 for (const auto& t : names_.back()) byWord_[t].push_back(names_.size() - 1);
             }
@@ -77,7 +79,7 @@ public:
     // Whether one listed name holds every word of the text.
     bool Contains(const std::string& text) const
     {
-        const auto words = service::SplitTokens(text);
+        const auto words = service::CanonicalNameParts(service::SplitTokens(text));
         const auto first = byWord_.find(words.front());
         if (first == byWord_.end()) return false;
         return std::any_of(first->second.begin(), first->second.end(), [&](std::size_t n) {
@@ -88,7 +90,7 @@ public:
     // Whether a listed name is made of exactly these words.
     bool Equals(const std::string& text) const
     {
-        const auto words = service::SplitTokens(text);
+        const auto words = service::CanonicalNameParts(service::SplitTokens(text));
         const std::set<std::string> set(words.begin(), words.end());
         const auto first = byWord_.find(words.front());
         if (first == byWord_.end()) return false;

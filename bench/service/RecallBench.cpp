@@ -2,20 +2,24 @@
 //
 //   kivo_recall_bench LISTS_DIR [--show-misses]
 //   kivo_recall_bench LISTS_DIR --against LARGER_LISTS_DIR
+//   kivo_recall_bench LISTS_DIR --print-cases
 //
 // Listed names typed in the ways screening users type them (one group per kind, generated from the
-// lists with a fixed seed) and names that are not listed go through the service's matcher and
+// lists with a fixed seed; accented and original-script names also through the desktop's
+// normalisation, and accented ones through its earlier rule) and names that are not listed go through the service's matcher and
 // through a plain Jaro-Winkler best-word baseline whose threshold gives it the service's
 // false-positive rate. Prints recall per kind, the false-positive rate and hits per query of both.
 // With --against, the same queries also go through a larger list folder that holds every entry of
 // the first (the ten-times lists of run-bench.sh): every entry found in the first must still be
-// found there, by list and identifier; those lost are printed.
+// found there, by list and identifier; those lost are printed. With --print-cases, the cases are
+// printed for compare-services.py, which puts them to two running services.
 
 #include "JaroWinklerBaseline.h"
 #include "RecallCases.h"
 #include "lists/ListFolder.h"
 #include "matching/ListIndex.h"
 #include "protocol/SoapEndpoint.h"
+#include "search/SearchText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,11 +108,37 @@ std::vector<Outcome> RunBaseline(const bench::JaroWinklerBaseline& baseline, con
     return out;
 }
 
+// The desktop's rule before it folded letters: upper case, then only A-Z, 0-9 and blank kept,
+// every accented letter dropped.
+std::string OldDesktopText(const std::string& typed)
+{
+    std::string sent;
+    for (const QChar c : QString::fromUtf8(typed)) {
+        const char16_t upper = c.toUpper().unicode();
+        if ((upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9') || upper == ' ')
+            sent += static_cast<char>(upper);
+    }
+    return sent;
+}
+
+// The accented and original-script queries as the desktop sends them (its normalisation, then the
+// service), and the accented ones as it sent them before.
+std::vector<bench::RecallCase> ThroughTheDesktop(const std::vector<bench::RecallCase>& cases)
+{
+    std::vector<bench::RecallCase> out;
+    for (const auto& c : cases) {
+        if (c.kind != "accented" && c.kind != "original script") continue;
+        out.push_back({c.kind + ", desktop", NormaliseSearchText(QString::fromStdString(c.query)).toStdString(), c.target, true});
+        if (c.kind == "accented") out.push_back({c.kind + ", old desktop", OldDesktopText(c.query), c.target, true});
+    }
+    return out;
+}
+
 double Percent(std::size_t part, std::size_t whole) { return whole ? 100.0 * part / whole : 0.0; }
 
 void PrintRow(const char* label, const Tally& t)
 {
-    std::printf("%-18s %6zu %9.1f%% %9.1f%% %11.2f %11.2f\n", label, t.cases, Percent(t.found[0], t.cases),
+    std::printf("%-26s %6zu %9.1f%% %9.1f%% %11.2f %11.2f\n", label, t.cases, Percent(t.found[0], t.cases),
                 Percent(t.found[1], t.cases), static_cast<double>(t.hits[0]) / std::max<std::size_t>(1, t.cases),
                 static_cast<double>(t.hits[1]) / std::max<std::size_t>(1, t.cases));
 }
@@ -151,12 +181,25 @@ int CompareWithLarger(const service::ListIndex& index, const std::vector<bench::
     return foundThere == foundHere ? 0 : 1;
 }
 
+// One line per case, for compare-services.py: kind, whether reported apart, list and identifier
+// of the entry to find ("-" for a name not listed), query; tab-separated.
+int PrintCases(const service::ListIndex& index, const std::vector<bench::RecallCase>& cases)
+{
+    for (const auto& c : cases) {
+        const bool listed = c.target != bench::kNotListed;
+        const auto& entry = index.lists().entries[listed ? c.target : 0];
+        std::printf("%s\t%d\t%s\t%s\t%s\n", listed ? c.kind.c_str() : "not listed", c.apart ? 1 : 0,
+                    listed ? entry.list.c_str() : "-", listed ? entry.id.c_str() : "-", c.query.c_str());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: kivo_recall_bench LISTS_DIR [--show-misses | --against LARGER_LISTS_DIR]\n(LISTS_DIR holds ofac/, un/ and eu/; scripts/published-lists.sh makes one of the published files)\n");
+        std::fprintf(stderr, "usage: kivo_recall_bench LISTS_DIR [--show-misses | --print-cases | --against LARGER_LISTS_DIR]\n(LISTS_DIR holds ofac/, un/ and eu/; scripts/published-lists.sh makes one of the published files)\n");
         return 2;
     }
     const bool showMisses = argc > 2 && std::string(argv[2]) == "--show-misses";
@@ -167,7 +210,13 @@ int main(int argc, char** argv)
     auto cases = bench::ListedVariants(entries, kPerKind, random);
     const auto notListed = bench::NotListedNames(entries, kNotListedCount, random);
     cases.insert(cases.end(), notListed.begin(), notListed.end());
+    std::mt19937 scriptRandom(kSeed + 1);  // a generator of their own: the cases above stay as they were
+    const auto scripts = bench::ScriptVariants(entries, kPerKind, scriptRandom);
+    cases.insert(cases.end(), scripts.begin(), scripts.end());
+    const auto desktop = ThroughTheDesktop(scripts);
+    cases.insert(cases.end(), desktop.begin(), desktop.end());
     if (argc > 3 && std::string(argv[2]) == "--against") return CompareWithLarger(index, cases, argv[3]);
+    if (argc > 2 && std::string(argv[2]) == "--print-cases") return PrintCases(index, cases);
 
     const auto service = RunService(index, cases, showMisses);
     std::size_t falsePositives = 0;
@@ -182,7 +231,7 @@ int main(int argc, char** argv)
     Tally notListedTally;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         Tally& t = cases[i].target == bench::kNotListed ? notListedTally : byKind[cases[i].kind];
-        for (Tally* each : {&t, cases[i].target == bench::kNotListed ? nullptr : &listed}) {
+        for (Tally* each : {&t, cases[i].target == bench::kNotListed || cases[i].apart ? nullptr : &listed}) {
             if (!each) continue;
             ++each->cases;
             each->found[0] += service[i].found;
@@ -195,10 +244,10 @@ int main(int argc, char** argv)
                 kSeed, listed.cases, notListedTally.cases);
     std::printf("baseline: best-word Jaro-Winkler both ways, threshold %.4f (set to the service's false-positive rate)\n",
                 threshold);
-    std::printf("%-18s %6s %10s %10s %11s %11s\n", "kind", "cases", "service", "baseline", "hits/q svc", "hits/q base");
+    std::printf("%-26s %6s %10s %10s %11s %11s\n", "kind", "cases", "service", "baseline", "hits/q svc", "hits/q base");
     for (const auto& [kind, t] : byKind) PrintRow(kind.c_str(), t);
     PrintRow("all listed", listed);
-    std::printf("%-18s %6zu %9.2f%% %9.2f%% %11.2f %11.2f   (share of names with any hit)\n", "not listed", notListedTally.cases,
+    std::printf("%-26s %6zu %9.2f%% %9.2f%% %11.2f %11.2f   (share of names with any hit)\n", "not listed", notListedTally.cases,
                 Percent(notListedTally.found[0], notListedTally.cases), Percent(notListedTally.found[1], notListedTally.cases),
                 static_cast<double>(notListedTally.hits[0]) / notListedTally.cases,
                 static_cast<double>(notListedTally.hits[1]) / notListedTally.cases);

@@ -18,10 +18,15 @@ struct RecallCase {
     std::string kind;      // the group it is reported in
     std::string query;     // as the client sends it
     std::uint32_t target;  // the entry it must find, or kNotListed
+    bool apart = false;    // another path for queries of a kind: reported, not counted with the others
 };
 
 // At least perKind variants of each kind, drawn from the entries with the seeded generator.
 std::vector<RecallCase> ListedVariants(const std::vector<service::ListEntry>& entries, std::size_t perKind,
+                                       std::mt19937& random);
+
+// Listed names typed with accents, given in their own script, and with a given name shortened.
+std::vector<RecallCase> ScriptVariants(const std::vector<service::ListEntry>& entries, std::size_t perKind,
                                        std::mt19937& random);
 
 // count names of people and companies (Italian, Spanish, English, Arabic) that no listed name

@@ -2,28 +2,20 @@
 
 #include "protocol/JsonSearch.h"
 #include "protocol/SoapMessages.h"
+#include "text/StringUtil.h"
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
 namespace kivo::service {
 
 namespace {
 
 constexpr const char* kSoapContentType = "application/soap+xml; charset=utf-8";
-
-std::string UtcNow()
-{
-    const std::time_t t = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
 
 // Log text on one line, whatever a client sent.
 std::string Printable(const std::string& s, std::size_t limit = 120)
@@ -69,12 +61,13 @@ std::string StatusReason(int status)
     }
 }
 
-// What the page says is served: each list's counts, date and file.
-std::vector<std::string> ServedListLines(const ServedLists& lists)
+// The file or folder name alone ("ofac/" for the OFAC folder).
+std::string LastPathPart(const std::string& path)
 {
-    std::vector<std::string> lines;
-    for (const ListSource& source : lists.sources) lines.push_back(DescribeSource(source));
-    return lines;
+    const std::filesystem::path p(path);
+    const std::string name = p.filename().string();
+    if (name.empty()) return p.parent_path().filename().string() + "/";
+    return std::filesystem::is_directory(p) ? name + "/" : name;
 }
 
 HttpServerSettings ServerSettings(const ServiceOptions& o)
@@ -92,7 +85,7 @@ HttpServerSettings ServerSettings(const ServiceOptions& o)
 }  // namespace
 
 ListServer::ListServer(ServiceOptions options, std::shared_ptr<const ListIndex> index, std::ostream& log)
-    : ListServer(std::move(options), std::make_shared<const ServedLists>(ServedLists{std::move(index), {}, {}}), log)
+    : ListServer(std::move(options), std::make_shared<const ServedLists>(ServedLists{std::move(index), {}, {}, {}}), log)
 {
 }
 
@@ -101,8 +94,10 @@ ListServer::ListServer(ServiceOptions options, std::shared_ptr<const ServedLists
       routes_{{kServicePath, "POST", &ListServer::AnswerSoap},
               {kServicePath, "GET", &ListServer::ServePage},
               {"/", "GET", &ListServer::ServePage},
-              {kJsonSearchPath, "GET", &ListServer::AnswerJson}},
+              {kJsonSearchPath, "GET", &ListServer::AnswerJson},
+              {kStatusPath, "GET", &ListServer::AnswerStatus}},
       lists_(std::move(lists)),
+      facts_{KIVO_SERVICE_VERSION, UtcText(std::time(nullptr), kTimestampFormat), options_.lists.folder},
       log_(log),
       http_(std::make_unique<HttpServer>(
           ServerSettings(options_), [this](const HttpRequest& r) { return Dispatch(r); },
@@ -130,7 +125,7 @@ void ListServer::ReplaceLists(std::shared_ptr<const ServedLists> lists)
 
 void ListServer::ReplaceIndex(std::shared_ptr<const ListIndex> index)
 {
-    ReplaceLists(std::make_shared<const ServedLists>(ServedLists{std::move(index), {}, {}}));
+    ReplaceLists(std::make_shared<const ServedLists>(ServedLists{std::move(index), {}, {}, {}}));
 }
 
 std::shared_ptr<const ServedLists> ListServer::CurrentLists() const
@@ -139,9 +134,16 @@ std::shared_ptr<const ServedLists> ListServer::CurrentLists() const
     return lists_;
 }
 
+void ListServer::RecordRefusal(const std::vector<std::string>& lists, const std::string& reason)
+{
+    const ReloadRefusal refusal{UtcText(std::time(nullptr), kTimestampFormat), reason};
+    std::lock_guard lock(listsMutex_);
+    for (const std::string& list : lists) refusals_[list] = refusal;
+}
+
 void ListServer::Log(const std::string& line)
 {
-    const std::string whole = UtcNow() + " " + line + "\n";
+    const std::string whole = UtcText(std::time(nullptr), kTimestampFormat) + " " + line + "\n";
     std::lock_guard lock(logMutex_);
     log_ << whole << std::flush;
 }
@@ -199,6 +201,18 @@ HttpResponse ListServer::AnswerJson(const HttpRequest& request)
     return {answer.httpStatus, answer.contentType, answer.body, {}};
 }
 
+HttpResponse ListServer::AnswerStatus(const HttpRequest&)
+{
+    std::map<std::string, ReloadRefusal> refusals;
+    std::shared_ptr<const ServedLists> lists;
+    {
+        std::lock_guard lock(listsMutex_);
+        refusals = refusals_;
+        lists = lists_;
+    }
+    return {200, "application/json; charset=utf-8", StatusJson(*lists, refusals, facts_), {{"Cache-Control", "no-store"}}};
+}
+
 HttpResponse ListServer::ServePage(const HttpRequest& request)
 {
     // The address the client used, so that the WSDL is right behind a name or 0.0.0.0.
@@ -206,7 +220,7 @@ HttpResponse ListServer::ServePage(const HttpRequest& request)
     const std::string url = host.empty() ? EndpointUrl() : "http://" + host + kServicePath;
     if (AsksForWsdl(request))
         return {200, "text/xml; charset=utf-8", ServiceWsdl(url, options_.endpoint.serviceNamespace), {}};
-    return {200, "text/html; charset=utf-8", ServiceHomePage(url, ServedListLines(*CurrentLists())), {}};
+    return {200, "text/html; charset=utf-8", ServiceHomePage(url, PageListLines(*CurrentLists(), options_.address)), {}};
 }
 
 // Errors found before a handler: a SOAP Fault on the service path or for a POST, so that a SOAP
@@ -219,6 +233,22 @@ HttpResponse ListServer::Refusal(int status, const HttpRequest& request)
     if (request.path == kServicePath || request.method == "POST")
         return {status, kSoapContentType, FaultAnswer({true, reason}), {}};
     return {status, "text/plain; charset=utf-8", reason + "\n", {}};
+}
+
+bool IsLoopbackAddress(const std::string& address)
+{
+    return address.rfind("127.", 0) == 0 || address == "::1" || address == "localhost";
+}
+
+std::vector<std::string> PageListLines(const ServedLists& lists, const std::string& listenAddress)
+{
+    const bool showFolders = IsLoopbackAddress(listenAddress);
+    std::vector<std::string> lines;
+    for (ListSource source : lists.sources) {
+        if (!showFolders) source.from = LastPathPart(source.from);
+        lines.push_back(DescribeSource(source));
+    }
+    return lines;
 }
 
 }  // namespace kivo::service

@@ -32,12 +32,7 @@ std::string OnlyXmlFile(const fs::path& folder)
 std::string ModificationDay(const fs::path& file)
 {
     const auto stamp = std::chrono::file_clock::to_sys(fs::last_write_time(file));
-    const std::time_t t = std::chrono::system_clock::to_time_t(stamp);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
-    return text;
+    return UtcText(std::chrono::system_clock::to_time_t(stamp), "%Y-%m-%d");
 }
 
 // The OFAC date and where it came from, when no option gives it.
@@ -65,34 +60,95 @@ ListSource SourceOf(const std::string& list, const DatedList& loaded, const std:
     return s;
 }
 
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+// yyyy-mm-dd naming a day of the calendar.
+bool IsCalendarDate(const std::string& text)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (text[i] < '0' || text[i] > '9') return false;
+    const int year = std::stoi(text.substr(0, 4));
+    const int month = std::stoi(text.substr(5, 2));
+    const int day = std::stoi(text.substr(8, 2));
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1900 || month < 1 || month > 12 || day < 1) return false;
+    return day <= kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
+}
+
+// Every answer carries each list's date, and clients trust an answer only when all three are
+// dates: a list served under "yesterday" would make every search fail, or worse, be misread.
+void RequireListDate(const std::string& list, const std::string& date, const std::string& dateFrom)
+{
+    if (!IsCalendarDate(date))
+        throw std::runtime_error(list + " list date '" + date + "' (" + dateFrom + ") is not a date yyyy-mm-dd");
+}
+
 }  // namespace
+
+std::string ListPathIn(const std::string& code, const std::string& listFolder)
+{
+    if (code == "USA") {
+        if (!fs::is_directory(listFolder)) throw std::runtime_error("list folder " + listFolder + " is missing");
+        return listFolder;
+    }
+    return OnlyXmlFile(listFolder);
+}
 
 ListFiles ListFilesIn(const std::string& folder)
 {
-    if (!fs::is_directory(folder)) throw std::runtime_error("list folder not found: " + folder);
+    if (!fs::is_directory(folder)) throw ListLoadError({"USA", "TALEB", "UE"}, "list folder not found: " + folder);
     const fs::path root(folder);
-    if (!fs::is_directory(root / "ofac")) throw std::runtime_error("list folder " + (root / "ofac").string() + " is missing");
-    return {(root / "ofac").string(), OnlyXmlFile(root / "un"), OnlyXmlFile(root / "eu")};
+    ListFiles files;
+    for (const ListKind& kind : kListKinds) {
+        try {
+            files.PathOf(kind.code) = ListPathIn(kind.code, (root / kind.folder).string());
+        } catch (const std::runtime_error& e) {
+            throw ListLoadError({kind.code}, e.what());
+        }
+    }
+    return files;
+}
+
+LoadedList LoadOneList(const std::string& code, const std::string& path, const std::map<std::string, std::string>& dates)
+{
+    try {
+        DatedList loaded;
+        std::string dateFrom;
+        if (code == "USA") {
+            loaded.entries = LoadOfacFolder(path);
+            std::tie(loaded.date, dateFrom) = OfacDate(path);
+        } else if (code == "TALEB") {
+            loaded = LoadUnFile(path);
+            dateFrom = "dateGenerated";
+        } else {
+            loaded = LoadEuFile(path);
+            dateFrom = "generationDate";
+        }
+        if (const auto given = dates.find(code); given != dates.end()) {
+            loaded.date = given->second;
+            dateFrom = DateOption(code);
+        }
+        RequireListDate(code, loaded.date, dateFrom);
+        ListSource source = SourceOf(code, loaded, path, dateFrom);
+        return {std::move(loaded), std::move(source)};
+    } catch (const ListLoadError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw ListLoadError({code}, e.what());
+    }
 }
 
 LoadedLists LoadLists(const ListFiles& files, const std::map<std::string, std::string>& dates)
 {
     LoadedLists out;
-    const auto add = [&](const std::string& list, DatedList&& loaded, const std::string& from, std::string dateFrom) {
-        if (const auto given = dates.find(list); given != dates.end()) {
-            loaded.date = given->second;
-            dateFrom = DateOption(list);
-        }
-        out.sources.push_back(SourceOf(list, loaded, from, dateFrom));
-        out.lists.dates[list] = loaded.date;
-        out.lists.entries.reserve(out.lists.entries.size() + loaded.entries.size());
-        std::move(loaded.entries.begin(), loaded.entries.end(), std::back_inserter(out.lists.entries));
-    };
-    std::vector<ListEntry> ofac = LoadOfacFolder(files.ofacFolder);
-    const auto [ofacDate, ofacDateFrom] = OfacDate(files.ofacFolder);
-    add("USA", {std::move(ofac), ofacDate}, files.ofacFolder, ofacDateFrom);
-    add("TALEB", LoadUnFile(files.unFile), files.unFile, "dateGenerated");
-    add("UE", LoadEuFile(files.euFile), files.euFile, "generationDate");
+    for (const ListKind& kind : kListKinds) {
+        LoadedList one = LoadOneList(kind.code, files.PathOf(kind.code), dates);
+        out.sources.push_back(std::move(one.source));
+        out.lists.dates[kind.code] = one.list.date;
+        out.lists.entries.reserve(out.lists.entries.size() + one.list.entries.size());
+        std::move(one.list.entries.begin(), one.list.entries.end(), std::back_inserter(out.lists.entries));
+    }
     return out;
 }
 

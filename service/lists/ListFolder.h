@@ -6,6 +6,7 @@
 #include "lists/ListEntry.h"
 
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct ListFiles {
     std::string ofacFolder;  // holds sdn.csv, alt.csv and add.csv
     std::string unFile;
     std::string euFile;
+
+    std::string& PathOf(const std::string& code) { return code == "USA" ? ofacFolder : code == "TALEB" ? unFile : euFile; }
+    const std::string& PathOf(const std::string& code) const { return const_cast<ListFiles*>(this)->PathOf(code); }
 };
 
 // What one list holds and where it came from, for the log and the service's page.
@@ -41,10 +45,45 @@ struct LoadedLists {
     std::vector<ListSource> sources;
 };
 
+// The three lists: the code used inside the service, its folder, and the name other programs
+// read ("ONU" for the UN 1267 list).
+struct ListKind {
+    const char* code;
+    const char* folder;
+    const char* publicName;
+};
+inline constexpr ListKind kListKinds[] = {{"USA", "ofac", "USA"}, {"TALEB", "un", "ONU"}, {"UE", "eu", "UE"}};
+
+// A list that cannot be served, with the lists it concerns (every list when the folder itself is
+// wrong), so that a refusal can be told list by list.
+class ListLoadError : public std::runtime_error {
+public:
+    ListLoadError(std::vector<std::string> lists, const std::string& what)
+        : std::runtime_error(what), lists_(std::move(lists)) {}
+    const std::vector<std::string>& lists() const { return lists_; }
+
+private:
+    std::vector<std::string> lists_;
+};
+
+// One list read from its place (the ofac folder, or the XML file of un/ or eu/).
+struct LoadedList {
+    DatedList list;
+    ListSource source;
+};
+
 // The files of the three lists in a folder; throws std::runtime_error when one is missing.
 ListFiles ListFilesIn(const std::string& folder);
 
-// Throws std::runtime_error when a file is unreadable, malformed or holds no entry.
+// Where list `code` is read from in its own folder: the ofac folder itself, or the one .xml file
+// of un/ or eu/. Throws std::runtime_error when it is not there.
+std::string ListPathIn(const std::string& code, const std::string& listFolder);
+
+// Throws ListLoadError when a file is unreadable, malformed, undated or holds no entry. `dates`
+// overrides the list's own date (list code -> yyyy-mm-dd).
+LoadedList LoadOneList(const std::string& code, const std::string& path, const std::map<std::string, std::string>& dates);
+
+// Throws ListLoadError when a file is unreadable, malformed or holds no entry.
 LoadedLists LoadLists(const ListFiles& files, const std::map<std::string, std::string>& dates);
 LoadedLists LoadListFolder(const ListFolderOptions& options);
 

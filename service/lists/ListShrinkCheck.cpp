@@ -31,4 +31,12 @@ std::string SuddenFall(const std::vector<ListSource>& inUse, const std::vector<L
     return reasons;
 }
 
+std::vector<std::string> ListsThatFell(const std::vector<ListSource>& inUse, const std::vector<ListSource>& loaded)
+{
+    std::vector<std::string> fell;
+    for (const ListSource& now : loaded)
+        if (!SuddenFall(inUse, {now}).empty()) fell.push_back(now.list);
+    return fell;
+}
+
 }  // namespace kivo::service

@@ -16,4 +16,7 @@ inline constexpr double kLargestAcceptedFall = 0.10;
 // whose entries or aliases fell by more than kLargestAcceptedFall.
 std::string SuddenFall(const std::vector<ListSource>& inUse, const std::vector<ListSource>& loaded);
 
+// The codes of the lists that SuddenFall names.
+std::vector<std::string> ListsThatFell(const std::vector<ListSource>& inUse, const std::vector<ListSource>& loaded);
+
 }  // namespace kivo::service

@@ -28,6 +28,13 @@ bool IsEntryNumber(const std::string& field)
     return !field.empty() && std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The published list always has aliases and addresses: an empty alt.csv or add.csv is a file lost
+// in transfer, and serving without it would silently drop every alias or address.
+void RefuseEmpty(const std::vector<CsvRow>& rows, const std::string& file)
+{
+    if (rows.empty()) throw std::runtime_error(file + " holds no record");
+}
+
 // The rows of one file, each checked to be a record of it: a file cut short or overwritten ends in
 // a row with other fields, and must not pass for a shorter list.
 std::vector<CsvRow> ReadOfacRecords(std::string_view text, const std::string& file, std::size_t columns)
@@ -216,10 +223,12 @@ std::vector<ListEntry> ParseOfac(std::string_view sdnCsv, std::string_view altCs
         return it == byId.end() ? nullptr : &entries[it->second];
     };
     const std::vector<CsvRow> aliasRows = ReadOfacRecords(altCsv, "alt.csv", kAltColumns);
+    RefuseEmpty(aliasRows, "alt.csv");
     RefuseOrphans(aliasRows, byId, "alt.csv");
     for (const CsvRow& row : aliasRows)
         if (ListEntry* e = entryOf(row); e && !Field(row, 3).empty()) e->aliases.push_back({Field(row, 3), Field(row, 2)});
     const std::vector<CsvRow> addressRows = ReadOfacRecords(addCsv, "add.csv", kAddColumns);
+    RefuseEmpty(addressRows, "add.csv");
     RefuseOrphans(addressRows, byId, "add.csv");
     for (const CsvRow& row : addressRows) {
         ListEntry* e = entryOf(row);

@@ -14,6 +14,7 @@ struct ServedLists {
     std::shared_ptr<const ListIndex> index;
     std::vector<ListSource> sources;  // empty when the index was built otherwise (tests)
     std::string summary;              // "lists loaded in ... ms: ..." for the log
+    std::string loadedAt;             // UTC, "2026-12-13T06:00:00Z"
 };
 
 }  // namespace kivo::service

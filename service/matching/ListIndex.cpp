@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
+#include <numeric>
 #include <unordered_set>
 
 namespace kivo::service {
@@ -70,6 +71,17 @@ float SimilarityOf(const SimilarTokens& similar, std::uint32_t token)
     const auto it = std::lower_bound(similar.begin(), similar.end(), std::make_pair(token, 0.0f),
                                      [](const auto& a, const auto& b) { return a.first < b.first; });
     return it != similar.end() && it->first == token ? it->second : 0.0f;
+}
+
+// A token found by more than one way (a typo, a short form) is kept once, with its best similarity,
+// in the order of the token ids.
+void KeepBestOfEachToken(SimilarTokens& similar)
+{
+    std::sort(similar.begin(), similar.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second > b.second;
+    });
+    similar.erase(std::unique(similar.begin(), similar.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                  similar.end());
 }
 
 // AL ZAWAHIRI -> ALZAWAHIRI, DE LUCA -> DELUCA: how such names are also written.
@@ -134,6 +146,11 @@ struct ListIndex::Query {
     // Compared with each listed word when scoring rather than through the index: initials,
     // titles, articles and legal forms.
     std::vector<bool> direct;
+    // Short words (NIC, NICK, ALEX): the listed words they begin are similar to them too.
+    std::vector<bool> shortForm;
+    // Per searched token: how much heavier than itself a listed word paired with it may be (the
+    // edit cap; more for a short form).
+    std::vector<double> maxExtraWeight;
     // Per searched token: the listed tokens similar to it, with their similarity, by token id.
     std::vector<std::vector<std::pair<std::uint32_t, float>>> similar;
 };
@@ -154,6 +171,10 @@ ListIndex::ListIndex(ListSet lists) : lists_(std::move(lists))
         if (vocabulary_.Text(t).size() == 1) singleCharacterTokens_.push_back(t);
         tokenShapes_.push_back(ShapeOf(vocabulary_.Text(t)));
     }
+    tokensByText_.resize(vocabulary_.size());
+    std::iota(tokensByText_.begin(), tokensByText_.end(), 0u);
+    std::sort(tokensByText_.begin(), tokensByText_.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return vocabulary_.Text(a) < vocabulary_.Text(b); });
     BuildPostings();
     MarkGenericWords();
     BuildFallbacks();
@@ -172,8 +193,13 @@ void ListIndex::AddEntry(std::uint32_t entryIndex)
         }
     };
     addForms(e.name, 0);
-    for (std::size_t a = 0; a < e.aliases.size() && a + 1 < UINT16_MAX; ++a)
-        addForms(e.aliases[a].name, static_cast<std::uint16_t>(a + 1));
+    std::size_t nameIndex = 1;
+    for (std::size_t a = 0; a < e.aliases.size() && nameIndex < UINT16_MAX; ++a, ++nameIndex)
+        addForms(e.aliases[a].name, static_cast<std::uint16_t>(nameIndex));
+    // A name in its own script is indexed by its transliteration, which a query in that script
+    // (or the desktop's transliterated text) shares.
+    for (std::size_t s = 0; s < e.originalScript.size() && nameIndex < UINT16_MAX; ++s, ++nameIndex)
+        addForms(e.originalScript[s], static_cast<std::uint16_t>(nameIndex));
 }
 
 std::uint32_t ListIndex::TokenId(const std::string& token)
@@ -381,6 +407,8 @@ ListIndex::Query ListIndex::MakeQuery(std::vector<std::string> tokens) const
         const auto known = vocabulary_.Find(token);
         query.weights.push_back(known ? tokenWeights_[*known] : WeightOf(token));
         query.direct.push_back(token.size() == 1 || query.weights.back().optional);
+        query.shortForm.push_back(query.weights.back().significant && MayBeShortForm(token));
+        query.maxExtraWeight.push_back(kMaxExtraListedWeight);
     }
     query.tokens = std::move(tokens);
     query.matchers.reserve(query.tokens.size());
@@ -481,19 +509,49 @@ void ListIndex::FillSimilarFromIndex(Query& query, std::span<const Query> earlie
         for (std::uint32_t token : candidates)
             if (const double s = matcher.Similarity(vocabulary_.Text(token)); s > 0.0)
                 similar.emplace_back(token, static_cast<float>(s));
-        // A token found by more than one way is there more than once, with the same similarity.
-        std::sort(similar.begin(), similar.end());
-        similar.erase(std::unique(similar.begin(), similar.end()), similar.end());
+        if (query.shortForm[i]) AddShortFormTokens(query.tokens[i], similar);
+        KeepBestOfEachToken(similar);
     }
+    SetMaxExtraWeights(query);
 }
 
 void ListIndex::FillSimilarByScan(Query& query) const
 {
     for (std::size_t i = 0; i < query.tokens.size(); ++i) {
         if (query.direct[i]) continue;
-        for (std::uint32_t token = 0; token < vocabulary_.size(); ++token)
-            if (const double s = query.matchers[i].Similarity(vocabulary_.Text(token)); s > 0.0)
-                query.similar[i].emplace_back(token, static_cast<float>(s));
+        for (std::uint32_t token = 0; token < vocabulary_.size(); ++token) {
+            double s = query.matchers[i].Similarity(vocabulary_.Text(token));
+            if (query.shortForm[i]) s = std::max(s, ShortFormSimilarity(query.tokens[i], vocabulary_.Text(token)));
+            if (s > 0.0) query.similar[i].emplace_back(token, static_cast<float>(s));
+        }
+    }
+    SetMaxExtraWeights(query);
+}
+
+// NIC, NICK: the listed words they begin (NICOLAS), found in the words sorted by their text.
+void ListIndex::AddShortFormTokens(const std::string& shortForm, SimilarTokens& similar) const
+{
+    std::vector<std::string_view> prefixes{shortForm};
+    if (shortForm.ends_with("CK")) prefixes.push_back(std::string_view(shortForm).substr(0, shortForm.size() - 1));
+    for (const std::string_view prefix : prefixes) {
+        auto it = std::lower_bound(tokensByText_.begin(), tokensByText_.end(), prefix,
+                                   [&](std::uint32_t token, std::string_view p) { return vocabulary_.Text(token) < p; });
+        for (; it != tokensByText_.end() && vocabulary_.Text(*it).starts_with(prefix); ++it)
+            if (const double s = ShortFormSimilarity(shortForm, vocabulary_.Text(*it)); s > 0.0)
+                similar.emplace_back(*it, static_cast<float>(s));
+    }
+}
+
+// A short form pairs with listed words longer than the edit cap allows: the longest it pairs with
+// bounds what a name may gain from it.
+void ListIndex::SetMaxExtraWeights(Query& query) const
+{
+    for (std::size_t i = 0; i < query.tokens.size(); ++i) {
+        query.maxExtraWeight[i] = kMaxExtraListedWeight;
+        if (!query.shortForm[i]) continue;
+        for (const auto& [token, s] : query.similar[i])
+            query.maxExtraWeight[i] =
+                std::max(query.maxExtraWeight[i], static_cast<double>(tokenWeights_[token].weight - query.weights[i].weight));
     }
 }
 
@@ -501,16 +559,17 @@ namespace {
 
 // The best score that a name could get when only the searched tokens of possiblyPaired pair: a
 // paired listed token is at most a few characters longer than its searched one (the edit cap),
-// titles and initials may pair with anything, and every other searched token counts against it.
+// titles and initials may pair with anything, a short form with the longest word it begins, and
+// every other searched token counts against it.
 double BestPossibleScore(std::uint32_t possiblyPaired, const std::vector<TokenWeight>& weights,
-                         const std::vector<bool>& direct)
+                         const std::vector<bool>& direct, const std::vector<double>& maxExtraWeight)
 {
     double paired = 0.0;
     double unpaired = 0.0;
     for (std::size_t i = 0; i < weights.size(); ++i) {
         const double w = weights[i].weight;
         if (direct[i]) paired += w + kUnboundedListedWeight;
-        else if (possiblyPaired & (1u << i)) paired += 2.0 * w + kMaxExtraListedWeight;
+        else if (possiblyPaired & (1u << i)) paired += 2.0 * w + maxExtraWeight[i];
         else unpaired += 2.0 * w;
     }
     return paired + unpaired > 0.0 ? paired / (paired + unpaired) : 0.0;
@@ -538,7 +597,7 @@ void ListIndex::CandidateVariants(const Query& query, double threshold, SearchSc
     variants.clear();
     try {
         for (const auto& [cost, i] : byCost) {
-            if (BestPossibleScore(rest, query.weights, query.direct) < threshold) break;
+            if (BestPossibleScore(rest, query.weights, query.direct, query.maxExtraWeight) < threshold) break;
             rest &= ~(1u << i);
             for (const auto& [token, s] : query.similar[i])
                 for (std::uint32_t v : Postings(token))
@@ -576,7 +635,7 @@ void ListIndex::KeepIfAbove(const Query& query, std::uint32_t variantId, std::ui
                             const SearchScratch& scratch, BestHits& best) const
 {
     const Variant& variant = variants_[variantId];
-    if (BestPossibleScore(PossiblyPaired(variant, scratch), query.weights, query.direct) < threshold) return;
+    if (BestPossibleScore(PossiblyPaired(variant, scratch), query.weights, query.direct, query.maxExtraWeight) < threshold) return;
     const double score = ScoreVariant(query, variant, &scratch);
     if (score < threshold) return;
     const Hit hit{variant.entry, score, variantId, reading};
@@ -625,7 +684,9 @@ std::vector<Hit> ListIndex::ScanSearch(std::string_view searched, double thresho
 const std::string& ListIndex::VariantName(const Variant& variant) const
 {
     const ListEntry& e = lists_.entries[variant.entry];
-    return variant.nameIndex == 0 ? e.name : e.aliases[variant.nameIndex - 1].name;
+    if (variant.nameIndex == 0) return e.name;
+    if (variant.nameIndex <= e.aliases.size()) return e.aliases[variant.nameIndex - 1].name;
+    return e.originalScript[variant.nameIndex - 1 - e.aliases.size()];
 }
 
 MatchExplanation ListIndex::Explain(std::string_view searched, const Hit& hit) const

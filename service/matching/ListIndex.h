@@ -69,7 +69,7 @@ private:
         std::uint32_t entry;
         std::uint32_t firstToken;  // into variantTokens_
         std::uint16_t tokenCount;
-        std::uint16_t nameIndex;   // 0 the listed name, k the alias k - 1
+        std::uint16_t nameIndex;   // 0 the listed name, k the alias k - 1, then the original-script names
         NameOf whose;
     };
     struct Query;
@@ -98,6 +98,8 @@ private:
                          std::vector<std::uint32_t>& found) const;
     void FillSimilarFromIndex(Query& query, std::span<const Query> earlier = {}) const;
     void FillSimilarByScan(Query& query) const;
+    void AddShortFormTokens(const std::string& shortForm, std::vector<std::pair<std::uint32_t, float>>& similar) const;
+    void SetMaxExtraWeights(Query& query) const;
     void CandidateVariants(const Query& query, double threshold, SearchScratch& scratch,
                            std::vector<std::uint32_t>& variants) const;
     void MarkSimilarTokens(const Query& query, SearchScratch& scratch) const;
@@ -115,6 +117,7 @@ private:
     std::vector<std::uint32_t> variantTokens_;
     Vocabulary vocabulary_;
     std::vector<std::uint32_t> singleCharacterTokens_;  // initials and lone digits
+    std::vector<std::uint32_t> tokensByText_;  // every token, in the order of their texts (for short forms)
     std::vector<TokenWeight> tokenWeights_;
     std::vector<TokenShape> tokenShapes_;  // checked before a candidate token's text is read
     // The variants holding token t are postingVariants_[postingStarts_[t], postingStarts_[t + 1]).

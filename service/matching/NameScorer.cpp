@@ -23,6 +23,10 @@ constexpr double kInitialSimilarity = 0.98;    // G for GORAN: below equal words
 constexpr double kDoubledSimilarity = 0.96;    // MADUROO for MADURO
 constexpr double kDroppedLetterFloor = 0.9;    // MRQUEZ for MARQUEZ, CALAN for OCALAN
 constexpr float kOptionalWeight = 0.3f;        // titles, articles and legal forms
+constexpr double kShortFormSimilarity = 0.95;  // NIC for NICOLAS: the rest of the name must agree
+constexpr std::size_t kMinShortForm = 3;
+constexpr std::size_t kMaxShortForm = 4;
+constexpr std::size_t kMinCutLetters = 2;       // NICOLA is not a short form of NICOLAS
 
 int AllowedEdits(std::size_t shorterLength)
 {
@@ -173,6 +177,20 @@ double TokenMatcher::EditedSimilarity(std::string_view listed) const
     return std::max(JaroWinkler(searched, listed), kTokenFloor);
 }
 
+bool MayBeShortForm(std::string_view searched)
+{
+    return searched.size() >= kMinShortForm && searched.size() <= kMaxShortForm &&
+           std::all_of(searched.begin(), searched.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+double ShortFormSimilarity(std::string_view searched, std::string_view listed)
+{
+    if (!MayBeShortForm(searched) || listed.size() < searched.size() + kMinCutLetters) return 0.0;
+    if (listed.starts_with(searched)) return kShortFormSimilarity;
+    const bool cWrittenCk = searched.ends_with("CK") && listed.starts_with(searched.substr(0, searched.size() - 1));
+    return cWrittenCk ? kShortFormSimilarity : 0.0;
+}
+
 double TokenSimilarity(std::string_view searched, std::string_view listed)
 {
     return TokenMatcher(searched).Similarity(listed);
@@ -195,6 +213,9 @@ bool IsNamePair(const TokenWeight& s, const TokenWeight& l)
     const auto isName = [](const TokenWeight& t) { return !t.optional && !t.initial && !t.particle; };
     return isName(s) && isName(l);
 }
+
+// A word common in company names (BANK, FINANCE, TRADING): a name, but not one that names anybody.
+bool IsGenericWord(const TokenWeight& t) { return !t.significant && !t.optional && !t.initial && !t.particle; }
 
 }  // namespace
 
@@ -222,6 +243,7 @@ double ScoreTokens(std::span<const TokenWeight> searched, std::span<const TokenW
     kept.clear();
     double total = 0.0;
     bool anyExact = false;
+    bool anyDistinctiveExact = false;
     bool anySignificant = false;
     bool anyNamePair = false;
     for (const Pair& p : pairs) {
@@ -242,6 +264,7 @@ double ScoreTokens(std::span<const TokenWeight> searched, std::span<const TokenW
         }
         kept.emplace_back(p, weight);
         anyExact = anyExact || (p.similarity >= 1.0 && IsNamePair(s, l));
+        anyDistinctiveExact = anyDistinctiveExact || (p.similarity >= 1.0 && s.significant && l.significant);
         anySignificant = anySignificant || (s.significant && l.significant);
         anyNamePair = anyNamePair || IsNamePair(s, l);
         total += weight;
@@ -254,7 +277,10 @@ double ScoreTokens(std::span<const TokenWeight> searched, std::span<const TokenW
     for (std::size_t j = 0; j < nl; ++j) {
         const std::uint64_t lBit = std::uint64_t{1} << j;
         if (!(listedUsed & lBit)) {
-            total += unpairedListedWeight * listed[j].weight;
+            // MIDCO for MIDCO FINANCE: a company is named by its own word; the words of its trade
+            // that follow it are often left out.
+            const bool tradeWord = whose == NameOf::Other && anyDistinctiveExact && IsGenericWord(listed[j]);
+            total += (tradeWord ? kUnpairedListedWeight : unpairedListedWeight) * listed[j].weight;
             wholeListedName = wholeListedName && listed[j].optional;
             partName = partName || listed[j].significant;
         } else if ((listedByInitial & lBit) && listed[j].significant) {

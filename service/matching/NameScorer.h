@@ -29,6 +29,13 @@ namespace kivo::service {
 // vowel (RICCI searched, RICCIO listed: another name).
 double TokenSimilarity(std::string_view searched, std::string_view listed);
 
+// NIC or NICO for NICOLAS, NICK (a C written CK): a searched word of three or four letters that
+// begins a listed word at least two letters longer; 0 otherwise.
+double ShortFormSimilarity(std::string_view searched, std::string_view listed);
+
+// Whether a searched word is short enough to be a short form of a longer name.
+bool MayBeShortForm(std::string_view searched);
+
 // What bounds a token's similarity to another without reading its text: its length and the
 // letters it holds (a bit per letter; digits and other characters share the remaining bits).
 struct TokenShape {

@@ -1,5 +1,6 @@
 #include "protocol/JsonSearch.h"
 
+#include "protocol/JsonText.h"
 #include "text/StringUtil.h"
 #include "text/TextNormalise.h"
 
@@ -13,46 +14,6 @@ namespace {
 constexpr std::size_t kMaxSearchedLength = 1000;  // as ric_str
 // Below this nearly every name would be a hit: too many to read and too costly to find.
 constexpr double kMinThreshold = 0.5;
-
-void AppendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// A JSON string: quotes, backslashes and control characters escaped, malformed UTF-8 (a client's
-// text) replaced, so that the answer always parses.
-std::string Json(std::string_view text)
-{
-    std::string out = "\"";
-    for (std::size_t pos = 0; pos < text.size();) {
-        const char32_t cp = NextCodePoint(text, pos);
-        if (cp == '"' || cp == '\\') {
-            out += '\\';
-            out += static_cast<char>(cp);
-        } else if (cp < 0x20 || cp == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(cp));
-            out += escaped;
-        } else {
-            AppendUtf8(out, cp);
-        }
-    }
-    return out + "\"";
-}
 
 std::string Number(double value)
 {
@@ -83,7 +44,7 @@ EndpointAnswer JsonAnswer(int status, std::string body, std::string subject, std
 
 EndpointAnswer Refused(const std::string& reason)
 {
-    return JsonAnswer(400, "{\"errore\":" + Json(reason) + "}\n", reason);
+    return JsonAnswer(400, "{\"errore\":" + JsonString(reason) + "}\n", reason);
 }
 
 // The threshold asked for, or nothing when it is not a number from kMinThreshold to 1.
@@ -103,11 +64,11 @@ std::string HitJson(const ListIndex& index, const std::string& searched, const H
     std::string pairs;
     for (const auto& p : why.pairs) {
         if (!pairs.empty()) pairs += ',';
-        pairs += "{\"cercata\":" + Json(p.searched) + ",\"in_lista\":" + Json(p.listed) +
+        pairs += "{\"cercata\":" + JsonString(p.searched) + ",\"in_lista\":" + JsonString(p.listed) +
                  ",\"somiglianza\":" + Number(p.similarity) + "}";
     }
-    return "{\"lista\":" + Json(e.list) + ",\"id\":" + Json(e.id) + ",\"nome\":" + Json(e.name) +
-           ",\"alias\":" + Json(why.matchedName) + ",\"documento\":" + (hit.variant == kNoVariant ? "true" : "false") +
+    return "{\"lista\":" + JsonString(e.list) + ",\"id\":" + JsonString(e.id) + ",\"nome\":" + JsonString(e.name) +
+           ",\"alias\":" + JsonString(why.matchedName) + ",\"documento\":" + (hit.variant == kNoVariant ? "true" : "false") +
            ",\"punteggio\":" + Number(hit.score) + ",\"coppie\":[" + pairs + "]}";
 }
 
@@ -132,7 +93,7 @@ EndpointAnswer AnswerJsonSearch(const std::vector<std::pair<std::string, std::st
         if (!results.empty()) results += ",\n";
         results += HitJson(index, searched, hit);
     }
-    std::string body = "{\"cercato\":" + Json(searched) + ",\"normalizzato\":" + Json(NormaliseLikeClient(searched)) +
+    std::string body = "{\"cercato\":" + JsonString(searched) + ",\"normalizzato\":" + JsonString(NormaliseLikeClient(searched)) +
                        ",\"soglia\":" + Number(threshold) + ",\"risultati\":[\n" + results + "]}\n";
     return JsonAnswer(200, std::move(body), searched, hits.size());
 }

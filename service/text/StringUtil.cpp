@@ -64,4 +64,12 @@ std::string ReadWholeFile(const std::string& path)
     return buffer.str();
 }
 
+std::string UtcText(std::time_t moment, const char* format)
+{
+    std::tm utc{};
+    gmtime_r(&moment, &utc);
+    char text[64];
+    return std::string(text, std::strftime(text, sizeof text, format, &utc));
+}
+
 }  // namespace kivo::service

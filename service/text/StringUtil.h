@@ -1,6 +1,7 @@
 #pragma once
 // Small text helpers shared by the loaders and the detail lines.
 
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,9 @@ std::string ItalianDate(std::string_view isoDate);
 
 // Runs of blanks, tabs and line ends become one blank.
 std::string CollapseWhitespace(std::string_view s);
+
+// A moment as UTC text through strftime's format ("%Y-%m-%dT%H:%M:%SZ").
+std::string UtcText(std::time_t moment, const char* format);
 
 // The whole file, or throws std::runtime_error naming it.
 std::string ReadWholeFile(const std::string& path);

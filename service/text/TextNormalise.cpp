@@ -1,5 +1,7 @@
 #include "text/TextNormalise.h"
 
+#include "text/ScriptFolding.h"
+
 namespace kivo::service {
 
 char32_t NextCodePoint(std::string_view s, std::size_t& pos)
@@ -23,94 +25,33 @@ char32_t NextCodePoint(std::string_view s, std::size_t& pos)
 
 namespace {
 
-// Letters whose upper case is an ASCII letter although they are not ASCII. The client upper-cases
-// character by character (one character to one), so only these two become ASCII there.
-const char* ClientUpperAscii(char32_t cp)
-{
-    switch (cp) {
-    case 0x0131: return "I";  // dotless i
-    case 0x017F: return "S";  // long s
-    default: return nullptr;
-    }
-}
+bool IsAsciiLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
-// Letters that fold to more than one ASCII letter.
-const char* FoldSpecial(char32_t cp)
-{
-    switch (cp) {
-    case 0x00DF: return "SS";  // sharp s
-    case 0xFB00: return "FF";
-    case 0xFB01: return "FI";
-    case 0xFB02: return "FL";
-    case 0xFB03: return "FFI";
-    case 0xFB04: return "FFL";
-    case 0xFB05:
-    case 0xFB06: return "ST";
-    default: return ClientUpperAscii(cp);
-    }
-}
-
-// Base letters of U+00C0..U+017F, upper case; '.' where there is none (multiplication sign etc.).
-constexpr std::string_view kLatinFold =
-    "AAAAAAACEEEEIIII"  // C0-CF (C6 AE handled apart)
-    "DNOOOOO.OUUUUYTS"  // D0-DF (D7 times, DE thorn, DF sharp s handled apart)
-    "AAAAAAACEEEEIIII"  // E0-EF
-    "DNOOOOO.OUUUUYTY"  // F0-FF
-    "AAAAAACCCCCCCCDD"  // 100-10F
-    "DDEEEEEEEEEEGGGG"  // 110-11F
-    "GGGGHHHHIIIIIIII"  // 120-12F
-    "IIJJJJKKKLLLLLLL"  // 130-13F
-    "LLLNNNNNNNNNOOOO"  // 140-14F
-    "OOOORRRRRRSSSSSS"  // 150-15F
-    "SSTTTTTTUUUUUUUU"  // 160-16F
-    "UUUUWWYYYZZZZZZS";  // 170-17F
-
-std::string FoldCodePoint(char32_t cp)
-{
-    if (cp < 0x80) {
-        const char c = static_cast<char>(cp);
-        if (c >= 'a' && c <= 'z') return std::string(1, static_cast<char>(c - 'a' + 'A'));
-        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return std::string(1, c);
-        return " ";
-    }
-    if (cp == 0x00C6 || cp == 0x00E6) return "AE";
-    if (cp == 0x0152 || cp == 0x0153) return "OE";
-    if (cp == 0x00DE || cp == 0x00FE) return "TH";
-    if (cp == 0x0132 || cp == 0x0133) return "IJ";
-    if (const char* special = FoldSpecial(cp)) return special;
-    if (cp >= 0x00C0 && cp <= 0x017F) {
-        const char base = kLatinFold[cp - 0x00C0];
-        return base == '.' ? " " : std::string(1, base);
-    }
-    return " ";
-}
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
 std::string NormaliseLikeClient(std::string_view utf8)
 {
+    const std::string latin = FoldScripts(utf8);
     std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        const char32_t cp = NextCodePoint(utf8, pos);
-        if (cp < 0x80) {
-            char c = static_cast<char>(cp);
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ') out += c;
-        } else if (const char* special = ClientUpperAscii(cp)) {
-            out += special;
-        }
+    out.reserve(latin.size());
+    for (const char c : latin) {
+        const char upper = AsciiUpper(c);
+        if (IsAsciiLetterOrDigit(upper) || upper == ' ') out += upper;
     }
     return out;
 }
 
 std::string FoldToAscii(std::string_view utf8)
 {
+    const std::string latin = FoldScripts(utf8);
     std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        const char32_t cp = NextCodePoint(utf8, pos);
-        out += FoldCodePoint(cp);
+    out.reserve(latin.size());
+    for (std::size_t pos = 0; pos < latin.size();) {
+        const char32_t cp = NextCodePoint(latin, pos);
+        const char upper = cp < 0x80 ? AsciiUpper(static_cast<char>(cp)) : ' ';
+        out += IsAsciiLetterOrDigit(upper) ? upper : ' ';
     }
     return out;
 }

@@ -1,10 +1,10 @@
 #pragma once
 // Search-text normalisation shared by the lists and the queries.
 //
-// The client sends its search element upper-cased with only A-Z, 0-9 and blanks kept (by their
-// Windows-1252 codes), so accented letters and punctuation vanish. List names are indexed in that
-// same form and in a folded form (accents to their base letter, punctuation and apostrophes to
-// blanks), so that DELL'AQUILA is found as DELLAQUILA and as DELL AQUILA, with or without accents.
+// The client sends its search element upper-cased, its letters folded to A-Z (accents to their
+// base letters, other scripts transliterated) and only A-Z, 0-9 and blanks kept. List names are
+// indexed in that same form and in a folded form where punctuation and apostrophes become blanks,
+// so that DELL'AQUILA is found as DELLAQUILA and as DELL AQUILA, with or without accents.
 
 #include <string>
 #include <string_view>
@@ -12,11 +12,12 @@
 
 namespace kivo::service {
 
-// Exactly the client's rule: upper case, then keep only A-Z, 0-9 and blank; blanks stay as they are.
+// Exactly the client's rule: letters folded to A-Z (FoldScripts), upper case, then only A-Z, 0-9
+// and blank kept; blanks stay as they are.
 std::string NormaliseLikeClient(std::string_view utf8);
 
-// Accents folded to their base letters (É -> E, ß -> SS, Ø -> O), every other character that is not
-// a letter or digit becomes a blank; upper case.
+// Letters folded to A-Z as the client does (É -> E, ß -> SS, Ø -> O, Arabic and Cyrillic
+// transliterated), every other character that is not a letter or digit becomes a blank; upper case.
 std::string FoldToAscii(std::string_view utf8);
 
 // Words of a normalised text, split at blanks, empty ones skipped.

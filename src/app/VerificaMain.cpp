@@ -1,6 +1,7 @@
 // kivo-verifica: the mass verification of the window, without it, for a night job or a server.
 // Same program directory, configuration, database and core as kivo; exit 0 nothing found,
-// 1 something found, 2 an error.
+// 1 something found, 2 an error or an incomplete run (a record not verified, a stop, a document not
+// written, another run in progress). SIGINT and SIGTERM stop the run as "Interrompi" does.
 
 #include "app/ProgramStart.h"
 #include "app/VerificaArguments.h"
@@ -15,6 +16,7 @@
 #include <QDate>
 #include <QFileInfo>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,6 +25,41 @@ namespace {
 constexpr int kNothingFound = 0;
 constexpr int kFound = 1;
 constexpr int kError = 2;
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+// The first signal asks the run to stop after the current record; a second one ends the program
+// at once (the next run removes the temporary files it leaves).
+void OnStopSignal(int signal)
+{
+    if (stopSignal != 0) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    stopSignal = signal;
+}
+
+void CatchStopSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = OnStopSignal;
+    action.sa_flags = SA_RESTART;  // the record in progress goes on undisturbed
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+class SignalledProgress final : public StderrProgress {
+public:
+    using StderrProgress::StderrProgress;
+    bool stopRequested() override { return stopSignal != 0; }
+    QString stopReason() const override
+    {
+        return QStringLiteral("VERIFICA INTERROTTA DAL SEGNALE ") +
+               QLatin1String(stopSignal == SIGINT ? "SIGINT" : "SIGTERM");
+    }
+};
 
 int Fail(const QString& message)
 {
@@ -50,13 +87,42 @@ bool ChooseOperators(AppContext& ctx, const VerificaArguments& args, MassaReques
     return true;
 }
 
+// What stops the spreadsheet from being read, said with its path; empty when it can be.
+QString SpreadsheetProblem(const QString& path)
+{
+    const QFileInfo file(path);
+    if (file.isDir())
+        return QStringLiteral("il percorso ") + path + QStringLiteral(" è una cartella, non un foglio di calcolo");
+    if (!file.exists())
+        return QStringLiteral("il file ") + path + QStringLiteral(" non esiste");
+    if (!file.isReadable())
+        return QStringLiteral("il file ") + path + QStringLiteral(" non si può leggere: permesso negato");
+    return {};
+}
+
+// What stops a document from being written at `path`, said with the path; empty when nothing does.
+QString OutputProblem(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QFileInfo file(path);
+    if (file.isDir())
+        return QStringLiteral("il percorso ") + path + QStringLiteral(" è una cartella: indicare il nome del file PDF");
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isDir())
+        return QStringLiteral("la cartella ") + folder.filePath() + QStringLiteral(" del file ") + path +
+               QStringLiteral(" non esiste");
+    if (!folder.isWritable())
+        return QStringLiteral("la cartella ") + folder.filePath() + QStringLiteral(" non è scrivibile (") + path + u')';
+    return {};
+}
+
 bool PrepareSource(AppContext& ctx, const VerificaArguments& args, MassaRequest& request, QString& error)
 {
     if (args.source == MassSource::Excel) {
-        if (!QFileInfo(args.spreadsheet).isFile()) {
-            error = QStringLiteral("il file ") + args.spreadsheet + QStringLiteral(" non esiste");
+        error = SpreadsheetProblem(args.spreadsheet);
+        if (!error.isEmpty())
             return false;
-        }
         request.spreadsheetPath = QFileInfo(args.spreadsheet).absoluteFilePath();
         // The documents print the operator of our own register, as the window takes the one shown.
         if (!args.operatorCodes.isEmpty())
@@ -78,12 +144,19 @@ int ExitCode(const MassaOutcome& outcome)
     switch (outcome.ending) {
     case MassaEnding::Completed:
     case MassaEnding::Interrupted:
+    case MassaEnding::ServiceDown:
         break;
     default:
         return kError;  // the message has gone to standard error already
     }
-    if (outcome.failed > 0)
-        return Fail(QString::number(outcome.failed) + QStringLiteral(" anagrafiche non verificate: vedere ") + outcome.logPath);
+    if (outcome.incomplete()) {
+        return Fail(QStringLiteral("VERIFICA INCOMPLETA: %1 anagrafiche non verificate su %2 lette: vedere ")
+                        .arg(outcome.notVerified)
+                        .arg(outcome.read) +
+                    outcome.logPath);
+    }
+    if (!outcome.documentFailures.isEmpty())
+        return Fail(QStringLiteral("documenti non scritti: ") + outcome.documentFailures.join(QStringLiteral("; ")));
     return outcome.found ? kFound : kNothingFound;
 }
 
@@ -104,10 +177,15 @@ int RunVerifica(AppContext& ctx, const VerificaArguments& args)
     request.openDocuments = false;
     request.askForPaths = false;
     QString error;
+    for (const QString& path : {request.sheetsPath, request.summaryPath}) {
+        if (const QString problem = OutputProblem(path); !problem.isEmpty())
+            return Fail(problem);
+    }
     try {
         if (!PrepareSource(ctx, args, request, error))
             return Fail(error);
-        StderrProgress progress(stderr);
+        CatchStopSignals();
+        SignalledProgress progress(stderr);
         const MassaOutcome outcome = RunMassVerification(ctx, request, progress);
         progress.finish();
         return ExitCode(outcome);

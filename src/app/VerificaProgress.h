@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-class StderrProgress final : public MassaProgress {
+class StderrProgress : public MassaProgress {
 public:
     explicit StderrProgress(std::FILE* out);
 

@@ -42,19 +42,23 @@ QString FormatRunId(const QDateTime& time)
     return time.toString(QStringLiteral("dd/MM/yyyy - HH:mm:ss"));
 }
 
-QString ClaimRunId(const Database& db)
+QDateTime ClaimRunTime(const Database& db)
 {
-    QString runId;
+    QDateTime claimed;
     db.exclusively([&] {
         qint64 now = NowMsecs(db);
-        runId = FormatRunId(QDateTime::fromMSecsSinceEpoch(now));
-        while (InUse(db, runId)) {
+        while (InUse(db, FormatRunId(QDateTime::fromMSecsSinceEpoch(now)))) {
             WaitForNextSecond(db, now);
             now = NowMsecs(db);
-            runId = FormatRunId(QDateTime::fromMSecsSinceEpoch(now));
         }
+        claimed = QDateTime::fromMSecsSinceEpoch(now);
         // Whoever takes the lock after us reads a later second.
         WaitForNextSecond(db, now);
     });
-    return runId;
+    return claimed;
+}
+
+QString ClaimRunId(const Database& db)
+{
+    return FormatRunId(ClaimRunTime(db));
 }

@@ -18,3 +18,8 @@ QString FormatRunId(const QDateTime& time);
 // programs claim at the same moment). For the client/server edition the server's clock is read, so
 // that workstations whose clocks differ still take distinct seconds. Throws KivoError.
 QString ClaimRunId(const Database& db);
+
+// The second that ClaimRunId formats, claimed the same way. A mass verification claims one per
+// operator run and names each record "<date>-<claimed HH:mm:ss>-<record number>": the claimed second
+// keeps two runs on one database apart even when they go at the same pace.
+QDateTime ClaimRunTime(const Database& db);

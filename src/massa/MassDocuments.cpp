@@ -4,11 +4,17 @@
 #include "massa/MassDocumentsState.h"
 
 #include "platform/DesktopOpen.h"
+#include "platform/FileErrors.h"
 #include "platform/KivoError.h"
+#include "reports/ListDates.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,14 +83,33 @@ void ThrowFailures(const QStringList& failures)
         throw KivoError(ErrorNumber::Report, failures.join(QStringLiteral("; ")), kSource);
 }
 
+// A target that cannot become the document is said in Italian with its path before anything is
+// written: a folder in its place, a missing or unwritable folder.
+void RequireWritableTarget(const QString& target)
+{
+    if (QFileInfo(target).isDir())
+        throw FileWriteError(target, kSource, EISDIR);
+    const QByteArray temporary = QFile::encodeName(PendingPdfPath(target));
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        throw FileWriteError(target, kSource, errno);
+    ::close(fd);
+}
+
 }  // namespace
+
+QString PendingPdfPath(const QString& target)
+{
+    return target + QStringLiteral(".part");
+}
 
 void BeginPendingPdf(PendingPdf& pdf, const QString& target)
 {
     DiscardPending(pdf);
     pdf = PendingPdf{};
+    RequireWritableTarget(target);
     pdf.target = target;
-    pdf.temporary = target + QStringLiteral(".part");
+    pdf.temporary = PendingPdfPath(target);
     pdf.writer = std::make_unique<PdfWriter>();
     pdf.writer->SetScale(3, 1);
     pdf.writer->SetPaperSize(1, 0, 0);
@@ -94,6 +119,29 @@ void BeginPendingPdf(PendingPdf& pdf, const QString& target)
         DiscardPending(pdf);
         throw KivoError(ErrorNumber::PathNotFound, failure, kSource, ErrorKind::AccessDenied);
     }
+}
+
+std::vector<std::string> WrappedLines(const PdfWriter& writer, const QString& text, float width, int maxLines)
+{
+    std::vector<std::string> lines;
+    QString line;
+    const QStringList words = text.simplified().split(u' ', Qt::SkipEmptyParts);
+    for (const QString& word : words) {
+        const QString longer = line.isEmpty() ? word : line + u' ' + word;
+        if (line.isEmpty() || writer.TextLength(longer.toStdString()) <= width) {
+            line = longer;
+            continue;
+        }
+        if (int(lines.size()) == maxLines - 1) {
+            lines.push_back((line + QStringLiteral(" ...")).toStdString());
+            return lines;
+        }
+        lines.push_back(line.toStdString());
+        line = word;
+    }
+    if (!line.isEmpty())
+        lines.push_back(line.toStdString());
+    return lines;
 }
 
 void PlaceTemplate(PdfWriter& writer, const std::string& templatePath)
@@ -172,6 +220,8 @@ void MassDocuments::BeginSummary(const QString& path)
 
 void MassDocuments::RecordDocuments(const MassRecord& record)
 {
+    if (!d_->titleDates)
+        d_->titleDates = ReadableListDates(d_->ctx.search);
     QStringList failures;
     if (d_->options.attachments) {
         try {
@@ -195,6 +245,20 @@ void MassDocuments::RecordDocuments(const MassRecord& record)
     ThrowFailures(failures);
 }
 
+void MassDocuments::RecordNotVerified(const MassRecord& record, const QString& reason)
+{
+    QStringList failures;
+    if (d_->sheets.open()) {
+        DrawNotVerifiedSheet(*d_, record, reason);
+        NoteWriterFailure(d_->sheets, failures);
+    }
+    if (d_->summary.open()) {
+        DrawNotVerifiedLine(*d_, record);
+        NoteWriterFailure(d_->summary, failures);
+    }
+    ThrowFailures(failures);
+}
+
 QString MassDocuments::AttachmentPath(const MassRecord& record) const
 {
     return AttachmentPathOf(*d_, record);
@@ -209,16 +273,23 @@ void MassDocuments::EndSheets()
     ThrowFailures(failures);
 }
 
-void MassDocuments::FinishSummary(int foundCount)
+void MassDocuments::FinishSummary(const MassCounts& counts)
 {
     QStringList failures;
     if (d_->summary.open())
-        DrawSummaryOutcome(*d_, foundCount);
+        DrawSummaryOutcome(*d_, counts);
     CompletePending(d_->summary, ViewerDialogs(*d_), failures);
     ThrowFailures(failures);
 }
 
 void MassDocuments::Finish(int foundCount)
+{
+    MassCounts counts;
+    counts.found = foundCount;
+    Finish(counts);
+}
+
+void MassDocuments::Finish(const MassCounts& counts)
 {
     QStringList failures;
     try {
@@ -227,7 +298,7 @@ void MassDocuments::Finish(int foundCount)
         failures << error.description;
     }
     try {
-        FinishSummary(foundCount);
+        FinishSummary(counts);
     } catch (const KivoError& error) {
         failures << error.description;
     }

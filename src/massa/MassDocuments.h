@@ -12,7 +12,8 @@
 //   path = SaveDoc(*ctx.dialogs, docs.ProposedSheetsName(), "S");   // empty: cancelled
 //   docs.BeginSheets(path);  ... the same with "R" and BeginSummary
 //   per record, right after NameSearch:  docs.RecordDocuments(record);  (may throw KivoError)
-//   after the last record (or after "Interrompi"):  docs.Finish(numTro);
+//   per record that was not verified:  docs.RecordNotVerified(record, reason);
+//   after the last record:  docs.Finish(counts);  (docs.Finish(numTro) for a complete run)
 //   on a cancelled save dialog:  docs.Drop()  (the destructor drops too).
 // A document is written under a temporary name beside its target and renamed when complete, so a
 // killed run never leaves a truncated PDF under the name the user chose.
@@ -54,6 +55,24 @@ struct MassRecord {
     QString name;        // as read, untrimmed: ZARVA ARAG, MOVIK VDES, the spreadsheet cell
     QString folderCode;  // ZARVA ACOD, MOVIK ACF; unused for a spreadsheet
     QString folderType;  // ZARVA ATipo (used for intermediaries only)
+    // Not empty: the record could not be read as a name (a spreadsheet cell holding a formula
+    // without a stored value, ...). It is never searched; the run counts it NON VERIFICATO and its
+    // sheet, summary line and log line give this text as the reason.
+    QString error;
+};
+
+// How an operator run ended, as its documents report it. A run is complete when every record read
+// was verified and nothing stopped it; only then does the summary keep its usual title page.
+struct MassCounts {
+    int read = 0;         // records of the run
+    int found = 0;        // verified, found in a list
+    int notFound = 0;     // verified, found in none
+    int notVerified = 0;  // searched without a trustworthy outcome, in error, or never searched
+    bool stopped = false; // "Interrompi", a signal, or the list service gone
+    QString reason;       // why the run is incomplete, as the title page says it
+
+    int verified() const { return found + notFound; }
+    bool complete() const { return notVerified == 0 && !stopped; }
 };
 
 MassRecord ZarvaRecord(const QSqlRecord& customer);  // a row of ANAI or ANAPO
@@ -75,6 +94,9 @@ enum class MassDocumentKind { Sheets, Summary };
 // First 10 characters of the operator name, trimmed, + "_KIVO-SCHEDE_" or "_KIVO-RIEP_" + year,
 // month and day of `date` (dd/MM/yyyy) without leading zeros + ".pdf"; no folder.
 QString ProposedDocumentName(const QString& operatorName, const QString& date, MassDocumentKind kind);
+
+// The temporary name a document is written under until it is complete: target + ".part".
+QString PendingPdfPath(const QString& target);
 
 // The save dialog of the sheets ("S") or summary ("R") document, with the overwrite question;
 // an existing file is deleted once the user confirms. Empty result: the user cancelled (SaveError).
@@ -107,16 +129,23 @@ public:
     // "ERRORE - <name>: <message>" and goes on).
     void RecordDocuments(const MassRecord& record);
 
+    // The sheet (on stampe/SchedaNV.pdf, with the reason) and the summary line "NON VERIFICATO" of a
+    // record that has no outcome to trust; no attachment. Throws KivoError as RecordDocuments.
+    void RecordNotVerified(const MassRecord& record, const QString& reason);
+
     // Folder and file of the record's attachment; creates the folder (MD through ALLEGATI.BAT).
     QString AttachmentPath(const MassRecord& record) const;
 
     // Ends the sheets document and shows it.
     void EndSheets();
-    // Defines the title page's outcome from the run's count of found records, ends the summary and
-    // shows it.
-    void FinishSummary(int foundCount);
-    // Both of the above for the documents that were begun: after the last record, or after
-    // "Interrompi" with the records done.
+    // Defines the title page's outcome from the run's counts, ends the summary and shows it. A
+    // complete run reads "Esito NEGATIVO per tutti i nominativi cercati." or "ATTENZIONE: n
+    // NOMINATIVI TROVATI "; an incomplete one shows the banner "VERIFICA INCOMPLETA" in their place,
+    // the counts read / verified / found / not verified and the reason.
+    void FinishSummary(const MassCounts& counts);
+    // Both of the above for the documents that were begun.
+    void Finish(const MassCounts& counts);
+    // A complete run with `foundCount` records found.
     void Finish(int foundCount);
     // Drops unfinished documents: nothing is left on disk under their temporary or final names.
     void Drop();

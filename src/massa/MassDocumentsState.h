@@ -6,7 +6,9 @@
 #include "pdf/PdfWriter.h"
 
 #include <QString>
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -53,6 +55,10 @@ struct MassDocumentState {
     int NumR = 0;
     int TotR = 0;
     bool PrimoRiep = false;
+    // The list dates of the first verified record, which the title page shows; when the first
+    // record was not verified, the title page plays an object that the end of the run defines.
+    std::optional<std::array<QString, 3>> titleDates;
+    bool titleDatesDeferred = false;
 
     MassDocumentState(AppContext& context, MassOperator oper, MassDocumentOptions opts)
         : ctx(context), op(std::move(oper)), options(std::move(opts)) {}
@@ -62,6 +68,9 @@ struct MassDocumentState {
     std::string DateText() const { return options.verificationDate.toStdString(); }
 };
 
+// `text` in lines no wider than `width` in the writer's current font, words kept whole; at most
+// `maxLines`, the last ending with "..." when the text goes on.
+std::vector<std::string> WrappedLines(const PdfWriter& writer, const QString& text, float width, int maxLines);
 // Begins a page on page 1 of a portrait template turned to fill the landscape page.
 void PlaceTemplate(PdfWriter& writer, const std::string& templatePath);
 // Totals known only when a document ends (pages written, names listed) are drawn where they belong
@@ -76,9 +85,11 @@ void BeginPendingPdf(PendingPdf& pdf, const QString& target);
 
 // Drawing of each document (MassSheets.cpp, MassSummary.cpp, MassAttachment.cpp).
 void DrawSheet(MassDocumentState& s, const MassRecord& record);
+void DrawNotVerifiedSheet(MassDocumentState& s, const MassRecord& record, const QString& reason);
 void DrawSheetsTotal(MassDocumentState& s);
 void DrawSummaryTitle(MassDocumentState& s);
 void DrawSummaryLine(MassDocumentState& s, const MassRecord& record);
-void DrawSummaryOutcome(MassDocumentState& s, int foundCount);
+void DrawNotVerifiedLine(MassDocumentState& s, const MassRecord& record);
+void DrawSummaryOutcome(MassDocumentState& s, const MassCounts& counts);
 void PrintAttachment(const MassDocumentState& s, const QString& path, const MassRecord& record);
 QString AttachmentPathOf(const MassDocumentState& s, const MassRecord& record);

@@ -62,10 +62,10 @@ MassOperator ExcelOperator(const QString& currentOperatorName, const QString& to
 
 MassRecord ZarvaRecord(const QSqlRecord& customer)
 {
-    return {Column(customer, "ARAG"), Column(customer, "ACOD"), Column(customer, "ATipo")};
+    return {Column(customer, "ARAG"), Column(customer, "ACOD"), Column(customer, "ATipo"), {}};
 }
 
 MassRecord MovikRecord(const QSqlRecord& customer)
 {
-    return {Column(customer, "VDES"), Column(customer, "ACF"), {}};
+    return {Column(customer, "VDES"), Column(customer, "ACF"), {}, {}};
 }

@@ -46,7 +46,39 @@ void DrawListDates(PdfWriter& writer, const SearchRun& search)
         writer.DrawText(x, ys[i], Utf8(dates[i]), 1);
 }
 
+// Where the reason of a record not verified goes on stampe/SchedaNV.pdf, and how much of it.
+constexpr float kReasonX = 5.3f;
+constexpr float kReasonFirstY = 8.6f;
+constexpr float kReasonStep = 0.6f;
+constexpr float kReasonWidth = 22.5f;
+constexpr int kReasonLines = 5;
+
+void DrawSheetHeading(MassDocumentState& s, PdfWriter& writer, const MassRecord& record)
+{
+    writer.SetFont("Times", 14, 1, 0);
+    writer.SetColorText("Black");
+    writer.DrawText(3.5f, 2.5f, Utf8(s.OperatorLine()), 1);
+    writer.DrawText(6.0f, 3.6f, Utf8(record.name), 1);
+    DrawWithTotal(writer, 15.5f, kPageNumberY, std::to_string(s.DocPdfSchedeNP) + "/", kPagesTotal);
+    writer.DrawText(5.0f, 20.0f, s.DateText(), 1);
+}
+
 }  // namespace
+
+void DrawNotVerifiedSheet(MassDocumentState& s, const MassRecord& record, const QString& reason)
+{
+    PdfWriter& writer = *s.sheets.writer;
+    ++s.DocPdfSchedeNP;
+    PlaceTemplate(writer, s.TemplatePath("SchedaNV.pdf"));
+    DrawSheetHeading(s, writer, record);
+    writer.SetFont("Times", 13, 0, 0);
+    float y = kReasonFirstY;
+    for (const std::string& line : WrappedLines(writer, reason, kReasonWidth, kReasonLines)) {
+        writer.DrawText(kReasonX, y, line, 1);
+        y += kReasonStep;
+    }
+    writer.EndPage();
+}
 
 void DrawSheet(MassDocumentState& s, const MassRecord& record)
 {
@@ -54,11 +86,7 @@ void DrawSheet(MassDocumentState& s, const MassRecord& record)
     const bool found = s.ctx.search.Found;
     ++s.DocPdfSchedeNP;
     PlaceTemplate(writer, s.TemplatePath(found ? "SchedaSI.pdf" : "SchedaNO.pdf"));
-    writer.SetFont("Times", 14, 1, 0);
-    writer.DrawText(3.5f, 2.5f, Utf8(s.OperatorLine()), 1);
-    writer.DrawText(6.0f, 3.6f, Utf8(record.name), 1);
-    DrawWithTotal(writer, 15.5f, kPageNumberY, std::to_string(s.DocPdfSchedeNP) + "/", kPagesTotal);
-    writer.DrawText(5.0f, 20.0f, s.DateText(), 1);
+    DrawSheetHeading(s, writer, record);
     // A failed read of the hits still ends the page, so the document stays whole.
     std::exception_ptr failure;
     if (found) {

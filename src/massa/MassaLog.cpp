@@ -47,6 +47,12 @@ void MassaLog::operatorBlock(const QString& orag)
     append(QStringLiteral(" "));
 }
 
+void MassaLog::spreadsheetRows(const QString& summary)
+{
+    append(summary);
+    append(QStringLiteral(" "));
+}
+
 void MassaLog::foundRecord(const QString& name)
 {
     append(QStringLiteral("ATTENZIONE - SOGGETTO TROVATO: ") + name);
@@ -59,10 +65,23 @@ void MassaLog::failedRecord(const QString& name, const QString& message)
     append(QStringLiteral(" "));
 }
 
-void MassaLog::interrupted()
+void MassaLog::notVerifiedRecord(const QString& name, const QString& reason)
+{
+    append(QStringLiteral("NON VERIFICATO - ") + name + QStringLiteral(": ") + reason);
+    append(QStringLiteral(" "));
+}
+
+void MassaLog::interrupted(const QString& how)
 {
     append(QStringLiteral(" "));
-    append(QStringLiteral("VERIFICA INTERROTTA DALL'UTENTE"));
+    append(how);
+}
+
+void MassaLog::operatorsNotVerified(const QStringList& codes)
+{
+    append(QStringLiteral(" "));
+    append(QStringLiteral("VERIFICA INCOMPLETA - OPERATORI NON VERIFICATI: ") + codes.join(QStringLiteral(", ")));
+    append(QStringLiteral(" "));
 }
 
 void MassaLog::totals(const MassaTotals& totals)
@@ -74,11 +93,15 @@ void MassaLog::totals(const MassaTotals& totals)
     append(QStringLiteral(" "));
     append(QStringLiteral("     Totale Anagrafiche TROVATE: ") + QString::number(totals.found));
     append(QStringLiteral(" "));
-    // Only a run with failures gets this line, so the log of a clean run keeps its usual shape.
-    if (totals.failed > 0) {
-        append(QStringLiteral("     Totale Anagrafiche IN ERRORE: ") + QString::number(totals.failed));
-        append(QStringLiteral(" "));
-    }
+    // Only an incomplete run gets these lines, so the log of a complete run keeps its usual shape.
+    if (totals.complete())
+        return;
+    append(QStringLiteral("     Totale Anagrafiche NON VERIFICATE: ") + QString::number(totals.notVerified));
+    append(QStringLiteral(" "));
+    append(QStringLiteral("     Totale Anagrafiche lette: ") + QString::number(totals.read));
+    append(QStringLiteral(" "));
+    append(QStringLiteral("     VERIFICA INCOMPLETA - ") + totals.reason);
+    append(QStringLiteral(" "));
 }
 
 void MassaLog::append(const QString& line)

@@ -1,27 +1,24 @@
 #include "massa/MassaRun.h"
 
+#include "data/RunIdentifier.h"
 #include "data/SqlText.h"
 #include "massa/MassaLog.h"
+#include "massa/MassaRunLock.h"
 #include "platform/DesktopOpen.h"
 #include "platform/KivoError.h"
 #include "search/NameSearch.h"
 #include "spreadsheet/SpreadsheetNames.h"
+#include "spreadsheet/SpreadsheetPreview.h"
 
 #include <QDate>
 #include <QFileInfo>
-#include <QTime>
 
 namespace {
 
 const QString kAttachmentTitle = QStringLiteral("Crea allegato per ogni anagrafica");
 const QString kMassTitle = QStringLiteral("Elaborazione di Massa");
 
-// The list service could not be reached: the whole run stops once, not once per record.
-struct ServiceUnreachable {
-    QString message;
-};
-
-enum class RecordsEnd { Done, SaveCancelled, Interrupted };
+enum class RecordsEnd { Done, SaveCancelled };
 
 QString SiblingName(MassSource source)
 {
@@ -34,6 +31,22 @@ QString WithOperatorCode(const QString& path, const QString& code)
     const QFileInfo file(path);
     const QString suffix = file.suffix().isEmpty() ? QString() : u'.' + file.suffix();
     return path.left(path.size() - suffix.size()) + u'_' + code + suffix;
+}
+
+// A spreadsheet's names are nobody's ZARVA customers: its run is not captioned as one.
+QString FoundQuestionTitle(MassSource source)
+{
+    return source == MassSource::Excel ? QStringLiteral("Elaborazione Anagrafiche foglio Excel")
+                                       : QStringLiteral("Elaborazione Anagrafice ZARVA");
+}
+
+std::vector<MassRecord> SpreadsheetRecords(const SpreadsheetNames& sheet)
+{
+    std::vector<MassRecord> records;
+    records.reserve(sheet.rows.size());
+    for (const SpreadsheetRow& row : sheet.rows)
+        records.push_back({row.isError() ? QStringLiteral("riga %1").arg(row.row) : row.name, {}, {}, row.error});
+    return records;
 }
 
 class Run {
@@ -51,55 +64,83 @@ private:
     bool checksPass();
     bool rootChecksPass(const QString& root);
     void startLog(const QString& spreadsheetName);
+    MassaEnding runSource();
     MassaEnding runOperators();
     MassaEnding runOneOperator(const SelectedOperator& selected);
-    MassaEnding runSpreadsheet(const QStringList& names);
+    MassaEnding runSpreadsheet(const std::vector<MassRecord>& records);
     RecordsEnd runRecords(const MassOperator& op, const std::vector<MassRecord>& records);
+    void endOperatorRun();
+    bool beginDocumentsOrSay(MassDocuments& documents, const MassOperator& op);
     bool beginDocuments(MassDocuments& documents, const MassOperator& op);
     QString documentPath(MassDocumentKind kind, const QString& proposed, const QString& given, const MassOperator& op) const;
     void finishDocuments(MassDocuments& documents);
     void processRecord(MassDocuments& documents, const MassRecord& record, int total);
+    void recordNotVerified(MassDocuments& documents, const MassRecord& record, const QString& reason);
+    void stop(const QString& logLine, const QString& reason, const QString& notSearched, MassaEnding ending);
     void deleteHits();
-    void recordFailure(const QString& name, const QString& message);
+    void recordError(const QString& name, const QString& message);
     void finalMessages();
+    void incompleteMessage();
+    void openDocuments();
 
     AppContext& ctx_;
     const MassaRequest& request_;
     MassaProgress& progress_;
     MassaLog log_;
+    MassaRunLock* lock_ = nullptr;
     bool attachments_;  // a spreadsheet run without an attachment folder makes none
     QString attachmentFolder_;
     MassaTotals totals_;  // of the current operator run
     MassaOutcome outcome_;
+    QDateTime runTime_;   // the second claimed for the current operator run
     int prog_ = 0;
+    // Once the run is stopped no record is searched any more; those left are NON VERIFICATO.
+    QString stopReason_;
+    QString notSearched_;
+    MassaEnding stopEnding_ = MassaEnding::Completed;
+    QStringList toOpen_;  // documents of incomplete runs, shown after the message that says so
 };
 
 MassaOutcome Run::execute()
 {
     if (!checksPass())
         return outcome_;
-    try {
-        if (isSpreadsheet()) {
-            // Read before anything is logged: a damaged workbook leaves no trace of a search.
-            const SpreadsheetNames sheet = ReadSpreadsheetNames(request_.spreadsheetPath);
-            if (!sheet.error.isEmpty()) {
-                ctx_.dialogs->inform(sheet.error, kMassTitle, MessageIcon::Critical);
-                return outcome_;
-            }
-            startLog(QFileInfo(request_.spreadsheetPath).fileName());
-            outcome_.ending = runSpreadsheet(sheet.names);
-        } else {
-            startLog({});
-            outcome_.ending = runOperators();
-        }
-    } catch (const ServiceUnreachable& down) {
-        outcome_.ending = MassaEnding::ServiceDown;
-        ctx_.dialogs->inform(down.message, kMassTitle, MessageIcon::Critical);
+    MassaRunLock lock(ctx_.programDir);
+    if (!lock.held()) {
+        outcome_.ending = MassaEnding::Busy;
+        ctx_.dialogs->inform(MassaBusyMessage(lock), kMassTitle, MessageIcon::Critical);
         return outcome_;
     }
-    if (outcome_.closesWindow())
-        finalMessages();
+    lock_ = &lock;
+    outcome_.ending = runSource();
+    switch (outcome_.ending) {
+    case MassaEnding::Refused:
+    case MassaEnding::NoOperator:
+    case MassaEnding::Busy:
+        return outcome_;
+    default:
+        break;
+    }
+    finalMessages();
+    openDocuments();
     return outcome_;
+}
+
+MassaEnding Run::runSource()
+{
+    if (!isSpreadsheet()) {
+        startLog({});
+        return runOperators();
+    }
+    // Read before anything is logged: a damaged workbook leaves no trace of a search.
+    const SpreadsheetNames sheet = ReadSpreadsheetNames(request_.spreadsheetPath);
+    if (!sheet.error.isEmpty()) {
+        ctx_.dialogs->inform(sheet.error, kMassTitle, MessageIcon::Critical);
+        return MassaEnding::Refused;
+    }
+    startLog(QFileInfo(request_.spreadsheetPath).fileName());
+    log_.spreadsheetRows(SpreadsheetRowsSummary(sheet));
+    return runSpreadsheet(SpreadsheetRecords(sheet));
 }
 
 bool Run::checksPass()
@@ -150,12 +191,20 @@ MassaEnding Run::runOperators()
                              QStringLiteral("Nessun operatore selezionato"), MessageIcon::Information);
         return MassaEnding::NoOperator;
     }
+    QStringList notReached;
     for (const SelectedOperator& selected : request_.operators) {
-        const MassaEnding ending = runOneOperator(selected);
-        if (ending != MassaEnding::Completed)
-            return ending;
+        if (!stopReason_.isEmpty()) {
+            notReached << selected.code.trimmed();
+            continue;
+        }
+        if (runOneOperator(selected) == MassaEnding::SaveCancelled)
+            return MassaEnding::SaveCancelled;
     }
-    return MassaEnding::Completed;
+    if (!notReached.isEmpty()) {
+        log_.operatorsNotVerified(notReached);
+        outcome_.operatorsNotVerified << notReached;
+    }
+    return stopEnding_;
 }
 
 MassaEnding Run::runOneOperator(const SelectedOperator& selected)
@@ -173,37 +222,29 @@ MassaEnding Run::runOneOperator(const SelectedOperator& selected)
         progress_.operatorStarted(op.businessName);
         records = ReadCustomers(sibling, request_.source, opeCd, intermediario);
     } catch (const KivoError& error) {
-        // The operator's records cannot be read: said once in the log, the next operator follows.
-        recordFailure(opeCd, error.description);
+        // The operator's records cannot be read: none of them is verified; the next operator follows.
+        log_.notVerifiedRecord(QStringLiteral("OPERATORE ") + opeCd, error.description);
+        outcome_.operatorsNotVerified << opeCd;
+        totals_.stopped = true;
+        totals_.reason = QStringLiteral("anagrafiche dell'operatore ") + opeCd + QStringLiteral(" non leggibili: ") +
+                         error.description;
         log_.totals(totals_);
         return MassaEnding::Completed;
     }
-    switch (runRecords(op, records)) {
-    case RecordsEnd::SaveCancelled:
-        return MassaEnding::SaveCancelled;
-    case RecordsEnd::Interrupted:
-        return MassaEnding::Interrupted;
-    case RecordsEnd::Done:
-        break;
-    }
-    return MassaEnding::Completed;
+    return runRecords(op, records) == RecordsEnd::SaveCancelled ? MassaEnding::SaveCancelled : MassaEnding::Completed;
 }
 
-MassaEnding Run::runSpreadsheet(const QStringList& names)
+MassaEnding Run::runSpreadsheet(const std::vector<MassRecord>& records)
 {
     totals_ = {};
-    if (attachments_ && !names.isEmpty()) {
+    if (attachments_ && !records.empty()) {
         attachmentFolder_ = request_.askForPaths ? RicPosAlle(*ctx_.dialogs) : request_.attachmentFolder;
         if (attachmentFolder_.isEmpty())
             attachments_ = false;
     }
-    std::vector<MassRecord> records;
-    records.reserve(names.size());
-    for (const QString& name : names)
-        records.push_back({name, {}, {}});
     // A cancelled save dialog skips to the end: no totals, but the closing messages as usual.
-    const RecordsEnd end = runRecords(ReadRegisterOperator(ctx_), records);
-    return end == RecordsEnd::Interrupted ? MassaEnding::Interrupted : MassaEnding::Completed;
+    runRecords(ReadRegisterOperator(ctx_), records);
+    return stopEnding_;
 }
 
 RecordsEnd Run::runRecords(const MassOperator& op, const std::vector<MassRecord>& records)
@@ -212,34 +253,62 @@ RecordsEnd Run::runRecords(const MassOperator& op, const std::vector<MassRecord>
     progress_.recordsCounted(total);
     ctx_.search.SearchKind = QStringLiteral("N");
     prog_ = 0;
-    RecordsEnd end = RecordsEnd::Done;
+    totals_.read = total;
+    outcome_.read += total;
     if (total > 0) {  // no records, no documents
+        runTime_ = ClaimRunTime(ctx_.app.Connection);
         MassDocuments documents(ctx_, op,
                                 {attachments_, request_.sheets, request_.summary, request_.namesPerPage, request_.dataReg,
-                                 attachmentFolder_, request_.openDocuments});
-        if (!beginDocuments(documents, op))
+                                 attachmentFolder_, false});
+        if (!beginDocumentsOrSay(documents, op)) {
+            outcome_.read -= total;  // never begun
             return RecordsEnd::SaveCancelled;  // the documents begun are dropped with their object
-        try {
-            for (const MassRecord& record : records) {
-                processRecord(documents, record, total);
-                if (progress_.stopRequested()) {
-                    end = RecordsEnd::Interrupted;
-                    break;
-                }
-            }
-        } catch (const ServiceUnreachable&) {
-            finishDocuments(documents);
-            log_.totals(totals_);
-            throw;
         }
+        for (const MassRecord& record : records) {
+            if (!stopReason_.isEmpty()) {
+                recordNotVerified(documents, record, notSearched_);
+                continue;
+            }
+            processRecord(documents, record, total);
+            if (stopReason_.isEmpty() && progress_.stopRequested())
+                stop(progress_.stopReason(), progress_.stopReason(), QStringLiteral("non cercato: verifica interrotta"),
+                     MassaEnding::Interrupted);
+        }
+        endOperatorRun();
         finishDocuments(documents);
+    } else {
+        endOperatorRun();
     }
+    log_.totals(totals_);
+    return RecordsEnd::Done;
+}
+
+void Run::endOperatorRun()
+{
     if (totals_.found > 0)
         outcome_.found = true;
-    if (end == RecordsEnd::Interrupted)
-        log_.interrupted();
-    log_.totals(totals_);
-    return end;
+    outcome_.foundRecords += totals_.found;
+    outcome_.verified += totals_.found + totals_.notFound;
+    outcome_.notVerified += totals_.notVerified;
+    if (!stopReason_.isEmpty()) {
+        totals_.stopped = true;
+        totals_.reason = stopReason_;
+    } else if (totals_.notVerified > 0) {
+        totals_.reason = QString::number(totals_.notVerified) +
+                         QStringLiteral(" anagrafiche senza un esito: vedere le righe NON VERIFICATO");
+    }
+}
+
+// A document that cannot be begun (a folder in its place, no such folder) stops the run before any
+// search, as a cancelled save dialog does, and the closing message says why.
+bool Run::beginDocumentsOrSay(MassDocuments& documents, const MassOperator& op)
+{
+    try {
+        return beginDocuments(documents, op);
+    } catch (const KivoError& error) {
+        recordError(QStringLiteral("PDF"), error.description);
+        return false;
+    }
 }
 
 bool Run::beginDocuments(MassDocuments& documents, const MassOperator& op)
@@ -248,12 +317,14 @@ bool Run::beginDocuments(MassDocuments& documents, const MassOperator& op)
         const QString path = documentPath(MassDocumentKind::Sheets, documents.ProposedSheetsName(), request_.sheetsPath, op);
         if (path.isEmpty())
             return false;
+        lock_->noteTemporary(PendingPdfPath(path));
         documents.BeginSheets(path);
     }
     if (request_.summary) {
         const QString path = documentPath(MassDocumentKind::Summary, documents.ProposedSummaryName(), request_.summaryPath, op);
         if (path.isEmpty())
             return false;
+        lock_->noteTemporary(PendingPdfPath(path));
         documents.BeginSummary(path);
     }
     return true;
@@ -270,10 +341,26 @@ QString Run::documentPath(MassDocumentKind kind, const QString& proposed, const 
 
 void Run::finishDocuments(MassDocuments& documents)
 {
+    const MassCounts& counts = totals_;
+    if (counts.verified() == 0) {
+        // Nothing to report on: a document would only list names without an outcome.
+        documents.Drop();
+        if (request_.sheets || request_.summary)
+            log_.failedRecord(QStringLiteral("PDF"), QStringLiteral("nessuna anagrafica verificata: documenti non scritti"));
+        return;
+    }
     try {
-        documents.Finish(totals_.found);
+        documents.Finish(counts);
     } catch (const KivoError& error) {
-        log_.failedRecord(QStringLiteral("PDF"), error.description);
+        recordError(QStringLiteral("PDF"), error.description);
+    }
+    for (const QString& path : {documents.sheetsPath(), documents.summaryPath()}) {
+        if (path.isEmpty() || !request_.openDocuments)
+            continue;
+        if (counts.complete())
+            DesktopOpenOrTell(*ctx_.dialogs, path, kMassTitle);
+        else
+            toOpen_ << path;
     }
 }
 
@@ -283,23 +370,62 @@ void Run::processRecord(MassDocuments& documents, const MassRecord& record, int 
     ++outcome_.processed;
     ++prog_;
     progress_.recordStarted(totals_.processed, total);
-    ctx_.search.RunId = MassaRunId(request_.dataReg, prog_);
+    ctx_.search.RunId = MassaRunId(request_.dataReg, runTime_, prog_);
+    if (!record.error.isEmpty()) {
+        recordNotVerified(documents, record, record.error);
+        return;
+    }
     try {
         NameSearch(ctx_, record.name.trimmed());
-        const bool found = ctx_.search.Found;
-        if (found) {
-            // A hit is never hidden: the line is written before anything else can fail.
-            outcome_.found = true;
-            log_.foundRecord(record.name);
-        }
-        documents.RecordDocuments(record);
-        deleteHits();
-        ++(found ? totals_.found : totals_.notFound);
     } catch (const KivoError& error) {
-        recordFailure(record.name, error.description);
+        try {
+            deleteHits();  // hits stored before the failure go as well
+        } catch (const KivoError&) {
+            // The failure is logged below; a second one says nothing new.
+        }
+        recordNotVerified(documents, record, error.description);
         if (error.kind == ErrorKind::Transport)
-            throw ServiceUnreachable{error.description};
+            stop(QStringLiteral("VERIFICA INTERROTTA - SERVIZIO DI RICERCA NON RAGGIUNGIBILE"),
+                 QStringLiteral("servizio di ricerca non raggiungibile: ") + error.description,
+                 QStringLiteral("non cercato: servizio di ricerca non raggiungibile"), MassaEnding::ServiceDown);
+        return;
     }
+    const bool found = ctx_.search.Found;
+    ++(found ? totals_.found : totals_.notFound);
+    if (found) {
+        // A hit is never hidden: the line is written before anything else can fail.
+        outcome_.found = true;
+        log_.foundRecord(record.name);
+    }
+    try {
+        documents.RecordDocuments(record);
+    } catch (const KivoError& error) {
+        recordError(record.name, error.description);
+    }
+    try {
+        deleteHits();
+    } catch (const KivoError& error) {
+        recordError(record.name, error.description);
+    }
+}
+
+void Run::recordNotVerified(MassDocuments& documents, const MassRecord& record, const QString& reason)
+{
+    ++totals_.notVerified;
+    log_.notVerifiedRecord(record.name, reason);
+    try {
+        documents.RecordNotVerified(record, reason);
+    } catch (const KivoError& error) {
+        recordError(record.name, error.description);
+    }
+}
+
+void Run::stop(const QString& logLine, const QString& reason, const QString& notSearched, MassaEnding ending)
+{
+    stopReason_ = reason;
+    notSearched_ = notSearched;
+    stopEnding_ = ending;
+    log_.interrupted(logLine);
 }
 
 void Run::deleteHits()
@@ -307,37 +433,64 @@ void Run::deleteHits()
     ctx_.app.Connection.execute(QStringLiteral("DELETE FROM INDICE WHERE IDRIC=") + SqlQuote(ctx_.search.RunId));
 }
 
-void Run::recordFailure(const QString& name, const QString& message)
+// Something other than the search failed: the record keeps its outcome, the run reports the error.
+void Run::recordError(const QString& name, const QString& message)
 {
-    ++totals_.failed;
-    ++outcome_.failed;
     log_.failedRecord(name, message);
-    try {
-        deleteHits();  // hits stored before the failure go as well
-    } catch (const KivoError&) {
-        // The failure is logged already; a second one says nothing new.
-    }
+    outcome_.documentFailures << message;
 }
 
 void Run::finalMessages()
 {
-    if (outcome_.failed > 0)
-        ctx_.dialogs->inform(QStringLiteral("Elaborazione di massa terminata - ") + QString::number(outcome_.failed) +
-                                 QStringLiteral(" anagrafiche non verificate per errore: vedere il log."),
-                             kMassTitle, MessageIcon::Warning);
+    if (outcome_.incomplete() || !outcome_.documentFailures.isEmpty())
+        incompleteMessage();
+    if (outcome_.ending == MassaEnding::SaveCancelled)
+        return;
     if (outcome_.found) {
         const bool showLog = ctx_.dialogs->message({QStringLiteral("ATTENZIONE: SONO STATE TROVATE DELLE ANAGRAFICHE SOSPETTE. \n"
                                                                    "  \n"
                                                                    "                        Premere SI per vedere il log"
                                                                    "                                   "),
-                                                    QStringLiteral("Elaborazione Anagrafice ZARVA"), MessageIcon::Warning,
+                                                    FoundQuestionTitle(request_.source), MessageIcon::Warning,
                                                     MessageButtons::YesNo, MessageAnswer::No}) == MessageAnswer::Yes;
         if (showLog && request_.openDocuments)
             DesktopOpenOrTell(*ctx_.dialogs, log_.path(), kMassTitle);
-    } else if (!request_.summary && !request_.sheets && attachments_) {
+    } else if (!outcome_.incomplete() && !request_.summary && !request_.sheets && attachments_) {
         ctx_.dialogs->message({QStringLiteral("Elaborazione di massa terminata - Nessuna anagrafica trovata."), kMassTitle,
                                MessageIcon::None, MessageButtons::OkCancel, MessageAnswer::Ok});
     }
+}
+
+// Said before any document of the run is shown, so that none is read as a complete result.
+void Run::incompleteMessage()
+{
+    QStringList lines;
+    if (outcome_.incomplete()) {
+        lines << QStringLiteral("VERIFICA INCOMPLETA: %1 anagrafiche NON VERIFICATE su %2 lette (%3 verificate, %4 trovate).")
+                     .arg(outcome_.notVerified)
+                     .arg(outcome_.read)
+                     .arg(outcome_.verified)
+                     .arg(outcome_.foundRecords);
+        if (!stopReason_.isEmpty())
+            lines << QStringLiteral("Motivo: ") + stopReason_;
+        if (!outcome_.operatorsNotVerified.isEmpty())
+            lines << QStringLiteral("Operatori non verificati: ") + outcome_.operatorsNotVerified.join(QStringLiteral(", "));
+        lines << QStringLiteral("Le anagrafiche NON VERIFICATE non hanno un esito: i documenti e il log le elencano con il "
+                                "motivo.");
+    } else {
+        lines << QStringLiteral("Elaborazione di massa terminata, ma non tutti i documenti sono stati scritti.");
+    }
+    if (!outcome_.documentFailures.isEmpty())
+        lines << QStringLiteral("Errori: ") + outcome_.documentFailures.join(QStringLiteral("; "));
+    lines << QStringLiteral("Log: ") + log_.path();
+    ctx_.dialogs->inform(lines.join(u'\n'), kMassTitle,
+                         outcome_.ending == MassaEnding::ServiceDown ? MessageIcon::Critical : MessageIcon::Warning);
+}
+
+void Run::openDocuments()
+{
+    for (const QString& path : toOpen_)
+        DesktopOpenOrTell(*ctx_.dialogs, path, kMassTitle);
 }
 
 }  // namespace
@@ -347,9 +500,15 @@ bool MassaOutcome::closesWindow() const
     return ending == MassaEnding::Completed || ending == MassaEnding::Interrupted;
 }
 
-QString MassaRunId(const QString& dataReg, int prog)
+bool MassaOutcome::incomplete() const
 {
-    return dataReg + u'-' + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + u'-' + QString::number(prog);
+    return notVerified > 0 || !operatorsNotVerified.isEmpty() || ending == MassaEnding::Interrupted ||
+           ending == MassaEnding::ServiceDown;
+}
+
+QString MassaRunId(const QString& dataReg, const QDateTime& runTime, int prog)
+{
+    return dataReg + u'-' + runTime.toString(QStringLiteral("HH:mm:ss")) + u'-' + QString::number(prog);
 }
 
 MassaOutcome RunMassVerification(AppContext& ctx, const MassaRequest& request, MassaProgress& progress)

@@ -3,11 +3,24 @@
 // once for a spreadsheet, each customer name is searched, counted, logged and documented, and its
 // hits are removed from INDICE again. It talks to the user only through ctx.dialogs; the window or
 // the command line follows it through MassaProgress.
+//
+// A record is verified only when its search gave an outcome to trust (see NameSearch). Every other
+// record - a failed search, a record in error before any search (MassRecord::error), a record never
+// searched because the run was stopped or the list service went away - is NON VERIFICATO: it gets a
+// log line, a sheet and a summary line with its reason, and the run is incomplete. An incomplete
+// run says so where a reader looks first: the summary's title page carries the banner "VERIFICA
+// INCOMPLETA" with the counts in place of the all-negative sentence, the log closes its totals with
+// "VERIFICA INCOMPLETA - <reason>", and the last message says it before any document is opened.
+// An operator run in which nothing was verified writes no sheets or summary at all.
+//
+// One run at a time per program directory (MassaRunLock): a second one is refused (MassaEnding::Busy).
 
 #include "massa/MassaSources.h"
 #include "startup/AppContext.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 struct MassaRequest {
@@ -38,8 +51,11 @@ public:
     virtual void recordsCounted(int total) { (void)total; }
     // Record `done` of `total` is about to be searched; the window lets pending events run here.
     virtual void recordStarted(int done, int total) { (void)done, (void)total; }
-    // Asked after every record: true ends the run there ("Interrompi").
+    // Asked after every record: true ends the run there ("Interrompi"); the records not reached are
+    // NON VERIFICATO.
     virtual bool stopRequested() { return false; }
+    // How the stop is told in the log and the documents.
+    virtual QString stopReason() const { return QStringLiteral("VERIFICA INTERROTTA DALL'UTENTE"); }
 };
 
 enum class MassaEnding {
@@ -48,21 +64,30 @@ enum class MassaEnding {
     SaveCancelled,  // a save dialog of a sibling run was cancelled; the window stays open
     Completed,
     Interrupted,    // stopped by the user after a record
-    ServiceDown,    // the list service could not be reached; the message has been shown
+    ServiceDown,    // the list service could not be reached; the records left are not verified
+    Busy,           // another run holds this program directory; the message has been shown
 };
 
 struct MassaOutcome {
     MassaEnding ending = MassaEnding::Refused;
-    bool found = false;  // some record was found
-    int processed = 0;   // over all operators
-    int failed = 0;      // records that could not be verified
+    bool found = false;    // some record was found
+    int read = 0;          // records of every operator run begun
+    int processed = 0;     // over all operators
+    int verified = 0;      // records with an outcome to trust
+    int foundRecords = 0;  // of those, found in a list
+    int notVerified = 0;   // records without one (never "not listed")
+    QStringList operatorsNotVerified;  // operators a stopped run never reached
+    QStringList documentFailures;      // documents (or attachments) that could not be written
     QString logPath;
 
     // A run that went through ends by closing its window.
     bool closesWindow() const;
+    // Some record or operator went without an outcome to trust.
+    bool incomplete() const;
 };
 
 MassaOutcome RunMassVerification(AppContext& ctx, const MassaRequest& request, MassaProgress& progress);
 
-// The run identifier of record `prog`: "<date>-<HH:mm:ss>-<prog>".
-QString MassaRunId(const QString& dataReg, int prog);
+// The run identifier of record `prog`: "<date>-<HH:mm:ss of runTime>-<prog>", where runTime is the
+// second claimed for the operator run (ClaimRunTime).
+QString MassaRunId(const QString& dataReg, const QDateTime& runTime, int prog);

@@ -1,7 +1,6 @@
 #include "reports/ReportEngine.h"
 
 #include "data/Database.h"
-#include "platform/FileErrors.h"
 #include "platform/KivoError.h"
 #include "reports/PdfPages.h"
 #include "reports/TemplateData.h"
@@ -9,7 +8,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -48,11 +46,12 @@ void ReportEngine::SetConnection(const QString& name, const Database& connection
 
 void ReportEngine::SetDatasetSql(const QString& name, const QString& sql) { datasets_.insert(name, sql); }
 
-QString ReportEngine::RenderHtml() const {
+std::string ReportEngine::RenderHtmlUtf8() const {
     if (templatePath_.isEmpty())
         throw ReportError(ErrorNumber::Report, QStringLiteral("Modello di stampa non impostato"));
     std::string text = templateText_.toStdString();
     MustacheData data;
+    RenderedRows rows;
     for (const auto& [name, value] : parameters_)
         data.set(name.toStdString(), value.toStdString());
     data.set("DATA_STAMPA",
@@ -63,24 +62,17 @@ QString ReportEngine::RenderHtml() const {
         const Database database = connections_.value(lastConnection_);
         for (auto it = datasets_.cbegin(); it != datasets_.cend(); ++it) {
             QSqlQuery query = database.select(it.value());
-            RenderDatasetSections(text, it.key().toStdString(), query, data);
+            RenderDatasetSections(text, it.key().toStdString(), query, data, rows);
         }
     }
-    return RenderTemplate(text, data);
+    return RenderTemplate(text, data, rows);
 }
+
+QString ReportEngine::RenderHtml() const { return QString::fromStdString(RenderHtmlUtf8()); }
 
 QByteArray ReportEngine::RenderPdf() const { return HtmlToPdf(RenderHtml()); }
 
-void ReportEngine::SaveAsPdf(const QString& path) {
-    const QByteArray pdf = RenderPdf();
-    // Written aside and renamed at the end: a failed run never leaves half a file behind.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileWriteError(path, QStringLiteral("ReportEngine"));
-    file.write(pdf);
-    if (!file.commit())
-        throw FileWriteError(path, QStringLiteral("ReportEngine"));
-}
+void ReportEngine::SaveAsPdf(const QString& path) { HtmlToPdfFile(RenderHtmlUtf8(), path); }
 
 QString ReportEngine::TemplateName() const {
     return QFileInfo(templatePath_).completeBaseName();

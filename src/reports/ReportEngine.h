@@ -15,7 +15,9 @@
 //   {{^DS}}...{{/DS}}   shown when the dataset has no row
 //   {{DS_COUNT}}        the number of rows;  {{DATA_STAMPA}} the printing date and time
 // The HTML <title> becomes the PDF title and the left side of every page footer; the right side
-// reads "Pagina n di m". A table's <thead> rows repeat at the top of every page.
+// reads "Pagina n di m". A table's <thead> rows repeat at the top of every page. The HTML is laid
+// out and drawn by our own PDF writer, which understands the part of HTML and CSS listed in
+// ReportDocument.h: a firm may change the texts, headings, colours and sizes of stampe/*.rep.
 
 #include "data/Database.h"
 
@@ -23,6 +25,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -47,6 +50,8 @@ public:
     QByteArray RenderPdf() const;
 
 private:
+    std::string RenderHtmlUtf8() const;
+
     QString templatePath_;
     QString templateText_;
     std::vector<std::pair<QString, QString>> parameters_;  // in the order set

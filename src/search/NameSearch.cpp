@@ -2,19 +2,15 @@
 
 #include "data/RunIdentifier.h"
 #include "data/SqlText.h"
-#include "platform/Cp1252.h"
 #include "search/AnswerParsing.h"
 #include "search/SearchFailure.h"
 #include "search/SoapBodies.h"
 #include "search/SoapTransport.h"
 
+#include <QDate>
+#include <QStringList>
 
 namespace {
-
-bool IsKeptCode(int code)
-{
-    return (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9') || code == ' ';
-}
 
 // A record's children replace the current values; a missing child keeps the previous record's.
 void TakeRecord(SearchRun& run, const IndexRecord& record)
@@ -38,14 +34,40 @@ bool IsDateRecord(const SearchRun& run)
     return IsDateName(run.RecordName);
 }
 
-// Every answer of the service dates the lists it searched; one without dates did not search them.
+// The lists every answer must date, in the order the messages name them.
+const char* const kDatedLists[] = {"UE", "USA", "TALEB"};
+
+// "yyyy-MM-dd" at the start of a list date record's id ("2012-11-08T00:00:00").
+bool IsListDate(const QString& id)
+{
+    return id.size() >= 10 && QDate::fromString(id.left(10), QStringLiteral("yyyy-MM-dd")).isValid();
+}
+
+// An answer counts only when it dates each of the three lists with a real date: one that dates only
+// some of them (or dates them "xx", "" or "yesterday") did not search them all, and a name missing
+// from a list it did not search is not "not listed". Read the way the records are taken below, so a
+// date record without its list code belongs to the list of the record before it.
 void RequireListDates(const std::vector<IndexRecord>& records)
 {
+    SearchRun scratch;
+    QStringList dated;
+    QStringList undated;
     for (const IndexRecord& record : records) {
-        if (record.nome && IsDateName(record.nome->toUpper()))
-            return;
+        TakeRecord(scratch, record);
+        if (!IsDateName(scratch.RecordName))
+            continue;
+        (IsListDate(scratch.RecordListId) ? dated : undated) << scratch.RecordList;
     }
-    FailSearch(QStringLiteral("La risposta del servizio di ricerca non contiene le date delle liste."));
+    if (dated.isEmpty() && undated.isEmpty())
+        FailSearch(QStringLiteral("La risposta del servizio di ricerca non contiene le date delle liste."));
+    QStringList missing;
+    for (const char* list : kDatedLists) {
+        if (!dated.contains(QLatin1String(list)) || undated.contains(QLatin1String(list)))
+            missing << QLatin1String(list);
+    }
+    if (!missing.isEmpty())
+        FailSearch(QStringLiteral("La risposta del servizio di ricerca non ha una data valida per le liste: ") +
+                   missing.join(QStringLiteral(", ")) + u'.');
 }
 
 // Refused before sending: the service would answer nothing useful, or a Fault.
@@ -71,19 +93,6 @@ void KeepListDate(SearchRun& run)
 }
 
 }  // namespace
-
-QString NormaliseSearchText(const QString& text)
-{
-    QString normalised;
-    normalised.reserve(text.size());
-    for (QChar c : text) {
-        // Character by character, as the search service does it: "ß" stays one (dropped) letter.
-        const QChar upper = c.toUpper();
-        if (IsKeptCode(Cp1252Code(upper)))
-            normalised += upper;
-    }
-    return normalised;
-}
 
 QString NewRunId(const AppContext& ctx)
 {

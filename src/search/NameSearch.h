@@ -9,22 +9,20 @@
 // - ErrorKind::SearchFailed (ErrorNumber::SearchFailed): this search gave no outcome to trust — the
 //   name holds no letter or digit, or is longer than the service accepts; the answer is not XML
 //   (the description begins "Parse error: "), is a SOAP Fault, came with an HTTP status other than
-//   200, or lacks the list-date records. Nothing is stored and Found is false. It is never a "not
+//   200, or does not date each of the lists UE, USA and TALEB with a valid yyyy-MM-dd date. Nothing
+//   is stored and Found is false. It is never a "not
 //   listed" outcome: the interactive window says "La ricerca non è stata eseguita: <description>",
 //   a batch reports it as it reports a transport failure, and a run over many names records it
 //   against that name and goes on.
 // - A failing INSERT is thrown as the database's KivoError; the rows stored before it stay.
 
+#include "search/SearchText.h"
 #include "startup/AppContext.h"
 
 #include <QString>
 
 // The longest normalised search text sent; the service accepts at least this many characters.
 constexpr qsizetype kMaxSearchTextLength = 1000;
-
-// Upper case, then only A-Z, 0-9 and blanks are kept (by their Windows-1252 codes); blanks stay
-// where they are.
-QString NormaliseSearchText(const QString& text);
 
 // The run identifier of a search started now, "dd/MM/yyyy - HH:mm:ss", claimed on the program's
 // database so that no other run shares it (see ClaimRunId).

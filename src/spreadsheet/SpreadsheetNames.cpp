@@ -3,8 +3,11 @@
 #include "spreadsheet/SpreadsheetFormats.h"
 #include "spreadsheet/ZipArchive.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <new>
 
 const QString kSpreadsheetFileFilter = QStringLiteral(
     "Fogli di calcolo (*.xls *.xlsx *.ods *.csv *.XLS *.XLSX *.ODS *.CSV);;"
@@ -36,86 +39,113 @@ Format FormatOf(const QString& path, const QByteArray& head)
     return Format::Unknown;
 }
 
-QString Quoted(const QString& path)
-{
-    return u'"' + QFileInfo(path).fileName() + u'"';
-}
-
 QString Describe(const QString& path, const SheetFailure& failure)
 {
     switch (failure.problem) {
     case SheetProblem::Encrypted:
-        return QStringLiteral("Il file %1 è protetto da password: salvarlo senza password e riprovare.").arg(Quoted(path));
+        return QStringLiteral("Il file %1 è protetto da password: salvarlo senza password e riprovare.").arg(QuotedFileName(path));
     case SheetProblem::Empty:
-        return QStringLiteral("Il file %1 è vuoto: il primo foglio di lavoro non contiene dati.").arg(Quoted(path));
+        return QStringLiteral("Il file %1 è vuoto: il primo foglio di lavoro non contiene dati.").arg(QuotedFileName(path));
+    case SheetProblem::TooLarge:
+        return QStringLiteral("Il file %1 è troppo grande per la verifica di massa (%2): dividere i nominativi in più file.")
+            .arg(QuotedFileName(path), failure.detail);
     case SheetProblem::Damaged:
         break;
     }
     return QStringLiteral("Il file %1 è danneggiato o non è un foglio di calcolo leggibile (%2).")
-        .arg(Quoted(path), failure.detail);
+        .arg(QuotedFileName(path), failure.detail);
 }
 
 // .xlsx and .ods are both zip archives; their table of contents tells them apart.
-void ReadZippedColumnA(const QString& path, ColumnA& column)
+void ReadZippedColumnA(const QString& path, ColumnA& column, QString& sheet)
 {
     const ZipArchive archive(path);
     if (archive.contains("content.xml"))
-        ReadOdsColumnA(archive, column);
+        ReadOdsColumnA(archive, column, sheet);
     else if (archive.contains("xl/workbook.xml"))
-        ReadXlsxColumnA(archive, column);
+        ReadXlsxColumnA(archive, column, sheet);
     else
         throw SheetFailure{SheetProblem::Damaged, QStringLiteral("archivio zip senza foglio di lavoro")};
 }
 
-void ReadColumn(const QString& path, Format format, const QByteArray& bytes, ColumnA& column)
+// The whole file, for the formats read from memory; a file beyond the bound is refused unread.
+QByteArray WholeFile(QFile& file)
+{
+    if (file.size() > kMaxWholeFileBytes)
+        throw SheetFailure{SheetProblem::TooLarge, QStringLiteral("oltre %1 MB").arg(kMaxWholeFileBytes / (1024 * 1024))};
+    return file.readAll();
+}
+
+void ReadColumn(const QString& path, Format format, QFile& file, ColumnA& column, QString& sheet)
 {
     switch (format) {
     case Format::Xls:
-        if (IsEncryptedOfficeContainer(bytes))
+        if (IsEncryptedOfficeContainer(WholeFile(file)))
             throw SheetFailure{SheetProblem::Encrypted, {}};
-        ReadXlsColumnA(path, column);
+        ReadXlsColumnA(path, column, sheet);
         return;
-    case Format::Zip: ReadZippedColumnA(path, column); return;
-    case Format::Csv: ReadCsvColumnA(bytes, column); return;
+    case Format::Zip: ReadZippedColumnA(path, column, sheet); return;
+    case Format::Csv: ReadCsvColumnA(WholeFile(file), column); return;
     case Format::Unknown: break;
     }
 }
 
 }  // namespace
 
-bool ColumnA::put(int row, const QString& value)
+QString QuotedFileName(const QString& path)
 {
-    if (ended_ || row < 2)
-        return !ended_;
-    const int expected = static_cast<int>(names_.size()) + 2;
-    if (row != expected || value.trimmed().isEmpty()) {
-        ended_ = true;
-        return false;
-    }
-    names_ << value;
-    return true;
+    return u'"' + QFileInfo(path).fileName() + u'"';
 }
 
-SpreadsheetNames ReadSpreadsheetNames(const QString& path)
+SpreadsheetNames FailedRead(const QString& message)
 {
+    SpreadsheetNames names;
+    names.error = message;
+    return names;
+}
+
+int SpreadsheetNames::nameCount() const
+{
+    return int(rows.size()) - errorCount();
+}
+
+int SpreadsheetNames::errorCount() const
+{
+    return int(std::count_if(rows.begin(), rows.end(), [](const SpreadsheetRow& row) { return row.isError(); }));
+}
+
+QStringList SpreadsheetNames::names() const
+{
+    QStringList list;
+    for (const SpreadsheetRow& row : rows) {
+        if (!row.isError())
+            list << row.name;
+    }
+    return list;
+}
+
+SpreadsheetNames ReadSpreadsheetNamesHere(const QString& path)
+{
+    if (QFileInfo(path).isDir())
+        return FailedRead(QStringLiteral("%1 è una cartella, non un foglio di calcolo.").arg(QDir::toNativeSeparators(path)));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {{}, QStringLiteral("Impossibile aprire il file %1: %2.").arg(Quoted(path), file.errorString())};
-    const QByteArray bytes = file.readAll();
-    file.close();
-
-    const Format format = FormatOf(path, bytes.left(8));
+        return FailedRead(QStringLiteral("Impossibile aprire il file %1: %2.").arg(QuotedFileName(path), file.errorString()));
+    const Format format = FormatOf(path, file.peek(8));
     if (format == Format::Unknown) {
-        return {{}, QStringLiteral("Il file %1 non è un foglio di calcolo riconosciuto: "
-                                   "i formati accettati sono .xls, .xlsx, .ods e .csv.").arg(Quoted(path))};
+        return FailedRead(QStringLiteral("Il file %1 non è un foglio di calcolo riconosciuto: "
+                                     "i formati accettati sono .xls, .xlsx, .ods e .csv.").arg(QuotedFileName(path)));
     }
     ColumnA column;
+    QString sheet;
     try {
-        ReadColumn(path, format, bytes, column);
+        ReadColumn(path, format, file, column, sheet);
         if (!column.hasContent())
             throw SheetFailure{SheetProblem::Empty, {}};
+        return column.finish(sheet);
     } catch (const SheetFailure& failure) {
-        return {{}, Describe(path, failure)};
+        return FailedRead(Describe(path, failure));
+    } catch (const std::bad_alloc&) {
+        return FailedRead(Describe(path, {SheetProblem::TooLarge, QStringLiteral("memoria esaurita")}));
     }
-    return {column.names(), {}};
 }

@@ -1,7 +1,8 @@
-// .ods: the first table of content.xml. A cell's paragraphs hold the text the spreadsheet shows, so
-// numbers and dates come out as displayed; typed values are the fallback for cells without one.
+// .ods: the first table of content.xml, read as a stream. A cell's paragraphs hold the text the
+// spreadsheet shows, so numbers and dates come out as displayed; typed values are the fallback for
+// cells without one.
 #include "spreadsheet/SpreadsheetFormats.h"
-#include "spreadsheet/SpreadsheetXml.h"
+#include "spreadsheet/SpreadsheetXmlStream.h"
 #include "spreadsheet/ZipArchive.h"
 
 #include <QRegularExpression>
@@ -10,28 +11,7 @@
 
 namespace {
 
-// The most rows a sheet has; a larger repeat count is a damaged or hostile file.
-constexpr int kMaxRows = 1048576;
-
-QString ParagraphText(const pugi::xml_node& node)
-{
-    QString text;
-    for (pugi::xml_node child : node.children()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            text += QString::fromUtf8(child.value());
-        else if (IsNamed(child, "s"))
-            text += QString(std::max(1, Attribute(child, "c").as_int(1)), u' ');
-        else if (IsNamed(child, "tab"))
-            text += u'\t';
-        else if (IsNamed(child, "line-break"))
-            text += u'\n';
-        else if (IsNamed(child, "annotation"))
-            continue;  // a comment attached to the cell, not its content
-        else if (child.type() == pugi::node_element)
-            text += ParagraphText(child);
-    }
-    return text;
-}
+using namespace Qt::Literals::StringLiterals;
 
 // "PT15H30M12S" -> 15:30:12
 QString ShowDuration(const QString& duration)
@@ -44,104 +24,166 @@ QString ShowDuration(const QString& duration)
     return time.toString(QStringLiteral("HH:mm:ss"));
 }
 
-QString TypedValue(const pugi::xml_node& cell)
+// A repeat count as written, within what a sheet can hold.
+int RepeatCount(QStringView text)
 {
-    const QString type = QString::fromUtf8(Attribute(cell, "value-type").value());
-    if (type == QStringLiteral("float") || type == QStringLiteral("percentage") || type == QStringLiteral("currency"))
-        return ShowNumber(Attribute(cell, "value").as_double());
-    if (type == QStringLiteral("date"))
-        return ShowIsoDate(QString::fromUtf8(Attribute(cell, "date-value").value()));
-    if (type == QStringLiteral("time"))
-        return ShowDuration(QString::fromUtf8(Attribute(cell, "time-value").value()));
-    if (type == QStringLiteral("boolean"))
-        return ShowBoolean(QString::fromUtf8(Attribute(cell, "boolean-value").value()) == QStringLiteral("true"));
-    return QString::fromUtf8(Attribute(cell, "string-value").value());
+    bool ok = false;
+    const qlonglong count = text.toLongLong(&ok);
+    return ok ? static_cast<int>(std::clamp<qlonglong>(count, 1, kMaxSheetRows)) : 1;
 }
 
-QString ShownValue(const pugi::xml_node& cell)
+// The typed value of a cell, from its start element's attributes.
+QString TypedValue(const SheetXmlStream& xml)
 {
-    QStringList paragraphs;
-    for (pugi::xml_node child : cell.children()) {
-        if (IsNamed(child, "p"))
-            paragraphs << ParagraphText(child);
-    }
-    return paragraphs.isEmpty() ? TypedValue(cell) : paragraphs.join(u'\n');
+    const QStringView type = xml.attribute("value-type"_L1);
+    if (type == "float"_L1 || type == "percentage"_L1 || type == "currency"_L1)
+        return ShowNumber(xml.attribute("value"_L1).toDouble());
+    if (type == "date"_L1)
+        return ShowIsoDate(xml.attribute("date-value"_L1).toString());
+    if (type == "time"_L1)
+        return ShowDuration(xml.attribute("time-value"_L1).toString());
+    if (type == "boolean"_L1)
+        return ShowBoolean(xml.attribute("boolean-value"_L1) == "true"_L1);
+    return xml.attribute("string-value"_L1).left(kMaxNameLength + 1).toString();
 }
 
-bool IsCell(const pugi::xml_node& node)
+// Column A of one row: its value, or why it has none.
+struct CellValue {
+    QString value;
+    QString error;
+};
+
+bool IsCell(const SheetXmlStream& xml)
 {
-    return IsNamed(node, "table-cell") || IsNamed(node, "covered-table-cell");
+    return xml.startOf("table-cell"_L1) || xml.startOf("covered-table-cell"_L1);
 }
 
-bool HasContent(const pugi::xml_node& cell)
+// Reads the cell whose start element is current, up to its end: the shown text of its paragraphs.
+CellValue ReadCell(SheetXmlStream& xml)
 {
-    return Child(cell, "p") || Attribute(cell, "value-type");
-}
-
-pugi::xml_node FirstTable(const pugi::xml_document& document)
-{
-    const pugi::xml_node spreadsheet = Child(Child(Child(document, "document-content"), "body"), "spreadsheet");
-    const pugi::xml_node table = Child(spreadsheet, "table");
-    if (!table)
-        throw SheetFailure{SheetProblem::Empty, {}};
-    return table;
-}
-
-// Rows of the table in order, also those inside header-row and row-group containers.
-class RowWalker {
-public:
-    explicit RowWalker(ColumnA& column) : column_(column) {}
-
-    // False once the list has ended.
-    bool walk(const pugi::xml_node& container)
-    {
-        for (pugi::xml_node child : container.children()) {
-            if (IsNamed(child, "table-row")) {
-                if (!row(child))
-                    return false;
-            } else if (IsNamed(child, "table-header-rows") || IsNamed(child, "table-row-group") ||
-                       IsNamed(child, "table-rows")) {
-                if (!walk(child))
-                    return false;
-            }
+    const QString typed = TypedValue(xml);
+    const bool hasType = xml.hasAttribute("value-type"_L1);
+    const bool formula = xml.hasAttribute("formula"_L1);
+    CellText text;
+    int paragraphs = 0;
+    int depth = 1;
+    int paragraphDepth = 0;  // depth of the open paragraph, 0 outside one
+    while (depth > 0 && xml.next()) {
+        if (xml.isEnd()) {
+            if (--depth < paragraphDepth)
+                paragraphDepth = 0;
+            continue;
         }
-        return true;
+        if (xml.isText()) {
+            if (paragraphDepth > 0)
+                text.append(xml.text());
+            continue;
+        }
+        ++depth;
+        if (xml.isNamed("annotation"_L1)) {  // a comment attached to the cell, not its content
+            xml.skipElement();
+            --depth;
+        } else if (depth == 2 && xml.isNamed("p"_L1)) {
+            if (paragraphs++ > 0)
+                text.append(u"\n");
+            paragraphDepth = depth;
+        } else if (paragraphDepth > 0 && xml.isNamed("s"_L1)) {
+            const QStringView count = xml.attribute("c"_L1);
+            text.appendRepeated(u' ', count.isEmpty() ? 1 : std::max<qlonglong>(1, count.toLongLong()));
+        } else if (paragraphDepth > 0 && xml.isNamed("tab"_L1)) {
+            text.append(u"\t");
+        } else if (paragraphDepth > 0 && xml.isNamed("line-break"_L1)) {
+            text.append(u"\n");
+        }
+    }
+    if (paragraphs > 0)
+        return {text.text(), {}};
+    if (formula && !hasType)
+        return {{}, FormulaWithoutValueReason()};
+    return {typed, {}};
+}
+
+bool CellHasContent(const SheetXmlStream& xml)
+{
+    return xml.hasAttribute("value-type"_L1) || xml.hasAttribute("formula"_L1);
+}
+
+class TableReader {
+public:
+    TableReader(SheetXmlStream& xml, ColumnA& column) : xml_(xml), column_(column) {}
+
+    // Reads the table whose start element is current, up to its end; rows in header-row and
+    // row-group containers count like the others.
+    void read()
+    {
+        int depth = 1;
+        while (depth > 0 && xml_.next()) {
+            if (xml_.isEnd())
+                --depth;
+            else if (xml_.startOf("table-row"_L1))
+                row();
+            else if (xml_.isStart())
+                ++depth;
+        }
     }
 
 private:
-    bool row(const pugi::xml_node& row)
+    void row()
     {
-        QString inColumnA;
+        const int repeat = RepeatCount(xml_.attribute("number-rows-repeated"_L1));
+        CellValue inColumnA;
         bool first = true;
-        for (pugi::xml_node cell : row.children()) {
-            if (!IsCell(cell))
-                continue;
-            if (HasContent(cell))
-                column_.noteContent();
-            if (first)
-                inColumnA = ShownValue(cell);
-            first = false;
+        int depth = 1;
+        while (depth > 0 && xml_.next()) {
+            if (xml_.isEnd()) {
+                --depth;
+            } else if (IsCell(xml_)) {
+                const bool typed = CellHasContent(xml_);
+                const CellValue cell = ReadCell(xml_);
+                if (typed || !cell.value.isEmpty())
+                    column_.noteContent();
+                if (first)
+                    inColumnA = cell;
+                first = false;
+            } else if (xml_.isStart()) {
+                ++depth;
+            }
         }
-        const int repeated = std::clamp(Attribute(row, "number-rows-repeated").as_int(1), 1, kMaxRows);
-        for (int i = 0; i < repeated && rowNumber_ < kMaxRows; ++i) {
-            if (!column_.put(++rowNumber_, inColumnA))
-                return false;
-        }
-        return true;
+        const int number = rowNumber_ + 1;
+        rowNumber_ = static_cast<int>(std::min<qint64>(qint64(rowNumber_) + repeat, kMaxSheetRows));
+        if (inColumnA.error.isEmpty())
+            column_.put(number, inColumnA.value, repeat);
+        else
+            column_.putError(number, inColumnA.error, repeat);
     }
 
+    SheetXmlStream& xml_;
     ColumnA& column_;
     int rowNumber_ = 0;
 };
 
-}  // namespace
-
-void ReadOdsColumnA(const ZipArchive& archive, ColumnA& column)
+bool ManifestSaysEncrypted(const ZipArchive& archive)
 {
     const char* manifest = "META-INF/manifest.xml";
-    if (archive.contains(manifest) && archive.read(manifest).contains("encryption-data"))
+    return archive.contains(manifest) && archive.read(manifest, kMaxWholeFileBytes).contains("encryption-data");
+}
+
+}  // namespace
+
+void ReadOdsColumnA(const ZipArchive& archive, ColumnA& column, QString& sheet)
+{
+    if (ManifestSaysEncrypted(archive))
         throw SheetFailure{SheetProblem::Encrypted, {}};
-    pugi::xml_document document;
-    ParseXml(document, archive.read("content.xml"), QStringLiteral("content.xml"));
-    RowWalker(column).walk(FirstTable(document));
+    SheetXmlStream xml(archive, "content.xml", kMaxSheetXmlBytes);
+    bool inSpreadsheet = false;
+    while (xml.next()) {
+        if (xml.startOf("spreadsheet"_L1)) {
+            inSpreadsheet = true;
+        } else if (inSpreadsheet && xml.startOf("table"_L1)) {
+            sheet = xml.attribute("name"_L1).toString();
+            TableReader(xml, column).read();
+            return;
+        }
+    }
+    throw SheetFailure{SheetProblem::Empty, {}};
 }

@@ -10,8 +10,11 @@ public:
     explicit XlsFile(const QString& path)
     {
         const int status = freexl_open(path.toLocal8Bit().constData(), &handle_);
-        if (status != FREEXL_OK)
+        if (status != FREEXL_OK) {
+            // FreeXL keeps what it read of a file it refuses until the handle is closed.
+            freexl_close(handle_);
             throw SheetFailure{SheetProblem::Damaged, QStringLiteral("codice FreeXL %1").arg(status)};
+        }
     }
     ~XlsFile() { freexl_close(handle_); }
     XlsFile(const XlsFile&) = delete;
@@ -50,7 +53,7 @@ QString ShownValue(const FreeXL_CellValue& cell)
 
 }  // namespace
 
-void ReadXlsColumnA(const QString& path, ColumnA& column)
+void ReadXlsColumnA(const QString& path, ColumnA& column, QString& sheet)
 {
     const XlsFile file(path);
     unsigned int password = 0;
@@ -62,6 +65,9 @@ void ReadXlsColumnA(const QString& path, ColumnA& column)
     if (sheets == 0)
         throw SheetFailure{SheetProblem::Empty, {}};
     Check(freexl_select_active_worksheet(file.handle(), 0), "primo foglio");
+    const char* name = nullptr;
+    if (freexl_get_worksheet_name(file.handle(), 0, &name) == FREEXL_OK)
+        sheet = Text(name);
     unsigned int rows = 0;
     unsigned short columns = 0;
     Check(freexl_worksheet_dimensions(file.handle(), &rows, &columns), "dimensioni");
@@ -70,7 +76,6 @@ void ReadXlsColumnA(const QString& path, ColumnA& column)
     for (unsigned int row = 0; row < rows; ++row) {
         FreeXL_CellValue cell{};
         Check(freexl_get_cell_value(file.handle(), row, 0, &cell), "cella");
-        if (!column.put(static_cast<int>(row) + 1, ShownValue(cell)))
-            return;
+        column.put(static_cast<int>(row) + 1, ShownValue(cell));
     }
 }

@@ -1,39 +1,40 @@
-// .xlsx: the first sheet named in xl/workbook.xml, its cells of column A; texts from the shared
-// strings table or inline, numbers and dates shown through the cell's number format.
+// .xlsx: the first sheet named in xl/workbook.xml, its cells of column A read as a stream; texts
+// from the shared strings table (only those column A uses are kept) or inline, numbers and dates
+// shown through the cell's number format.
 #include "spreadsheet/SpreadsheetFormats.h"
 #include "spreadsheet/SpreadsheetXml.h"
+#include "spreadsheet/SpreadsheetXmlStream.h"
 #include "spreadsheet/ZipArchive.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStringList>
+#include <algorithm>
+#include <optional>
 
 namespace {
 
+using namespace Qt::Literals::StringLiterals;
+
+// Workbook, relationships and styles are small; larger ones are damaged or hostile.
+constexpr qint64 kMaxPartBytes = 32LL * 1024 * 1024;
+
 struct Workbook {
     QString firstSheet;  // member name, e.g. "xl/worksheets/sheet1.xml"
+    QString sheetName;
     bool date1904 = false;
-    QStringList sharedStrings;
     QSet<int> dateStyles;  // indexes into cellXfs whose number format shows a date or time
 };
+
+void ParsePart(pugi::xml_document& document, const ZipArchive& archive, const char* member)
+{
+    ParseXml(document, archive.read(member, kMaxPartBytes), QString::fromUtf8(member));
+}
 
 bool IsTrue(const pugi::xml_attribute& attribute)
 {
     const QString value = QString::fromUtf8(attribute.value());
     return value == QStringLiteral("1") || value.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
-}
-
-// A text run of a shared or inline string; phonetic guides (rPh) are not part of the shown text.
-QString RichText(const pugi::xml_node& node)
-{
-    QString text;
-    for (pugi::xml_node child : node.children()) {
-        if (IsNamed(child, "t"))
-            text += QString::fromUtf8(child.text().get());
-        else if (IsNamed(child, "r"))
-            text += RichText(child);
-    }
-    return text;
 }
 
 QString MemberOfTarget(const QString& target)
@@ -43,16 +44,13 @@ QString MemberOfTarget(const QString& target)
     return QStringLiteral("xl/") + target;
 }
 
-QString FirstSheetMember(const ZipArchive& archive, const pugi::xml_node& workbook)
+QString FirstSheetMember(const ZipArchive& archive, const pugi::xml_node& sheet)
 {
-    const pugi::xml_node sheet = Child(Child(workbook, "sheets"), "sheet");
-    if (!sheet)
-        throw SheetFailure{SheetProblem::Empty, {}};
     const QString id = QString::fromUtf8(Attribute(sheet, "id").value());
     const char* relsName = "xl/_rels/workbook.xml.rels";
     if (archive.contains(relsName)) {
         pugi::xml_document rels;
-        ParseXml(rels, archive.read(relsName), QString::fromUtf8(relsName));
+        ParsePart(rels, archive, relsName);
         for (pugi::xml_node rel : Child(rels, "Relationships").children()) {
             if (IsNamed(rel, "Relationship") && QString::fromUtf8(rel.attribute("Id").value()) == id)
                 return MemberOfTarget(QString::fromUtf8(rel.attribute("Target").value()));
@@ -84,7 +82,7 @@ QSet<int> DateStyles(const ZipArchive& archive)
     if (!archive.contains(member))
         return styles;
     pugi::xml_document document;
-    ParseXml(document, archive.read(member), QString::fromUtf8(member));
+    ParsePart(document, archive, member);
     const pugi::xml_node styleSheet = Child(document, "styleSheet");
     QSet<int> customDateFormats;
     for (pugi::xml_node format : Child(styleSheet, "numFmts").children()) {
@@ -103,107 +101,225 @@ QSet<int> DateStyles(const ZipArchive& archive)
     return styles;
 }
 
-QStringList SharedStrings(const ZipArchive& archive)
-{
-    QStringList strings;
-    const char* member = "xl/sharedStrings.xml";
-    if (!archive.contains(member))
-        return strings;
-    pugi::xml_document document;
-    ParseXml(document, archive.read(member), QString::fromUtf8(member));
-    for (pugi::xml_node item : Child(document, "sst").children()) {
-        if (IsNamed(item, "si"))
-            strings << RichText(item);
-    }
-    return strings;
-}
-
 Workbook ReadWorkbook(const ZipArchive& archive)
 {
     pugi::xml_document document;
-    ParseXml(document, archive.read("xl/workbook.xml"), QStringLiteral("xl/workbook.xml"));
+    ParsePart(document, archive, "xl/workbook.xml");
     const pugi::xml_node workbook = Child(document, "workbook");
+    const pugi::xml_node sheet = Child(Child(workbook, "sheets"), "sheet");
+    if (!sheet)
+        throw SheetFailure{SheetProblem::Empty, {}};
     Workbook result;
-    result.firstSheet = FirstSheetMember(archive, workbook);
+    result.firstSheet = FirstSheetMember(archive, sheet);
+    result.sheetName = QString::fromUtf8(sheet.attribute("name").value());
     result.date1904 = IsTrue(Child(workbook, "workbookPr").attribute("date1904"));
-    result.sharedStrings = SharedStrings(archive);
     result.dateStyles = DateStyles(archive);
     return result;
 }
 
-QString ShownValue(const Workbook& book, const pugi::xml_node& cell)
+// The text runs of a shared or inline string whose start element is current, up to its end;
+// phonetic guides (rPh) are not part of the shown text.
+QString RichText(SheetXmlStream& xml)
 {
-    const QString type = QString::fromUtf8(cell.attribute("t").value());
-    if (type == QStringLiteral("inlineStr"))
-        return RichText(Child(cell, "is"));
-    const pugi::xml_node v = Child(cell, "v");
-    const QString raw = QString::fromUtf8(v.text().get());
-    if (type == QStringLiteral("s")) {
-        bool ok = false;
-        const int index = raw.toInt(&ok);
-        if (!ok || index < 0 || index >= book.sharedStrings.size())
-            throw SheetFailure{SheetProblem::Damaged, QStringLiteral("testo condiviso %1 inesistente").arg(raw)};
-        return book.sharedStrings[index];
+    CellText text;
+    int depth = 1;
+    int textDepth = 0;  // depth of the open <t>, 0 outside one
+    while (depth > 0 && xml.next()) {
+        if (xml.isEnd()) {
+            if (--depth < textDepth)
+                textDepth = 0;
+        } else if (xml.isText()) {
+            if (textDepth > 0)
+                text.append(xml.text());
+        } else if (xml.isNamed("rPh"_L1)) {
+            xml.skipElement();
+        } else {
+            ++depth;
+            if (xml.isNamed("t"_L1) && textDepth == 0)
+                textDepth = depth;
+        }
     }
-    if (type == QStringLiteral("b"))
-        return ShowBoolean(raw == QStringLiteral("1"));
-    if (type == QStringLiteral("d"))
-        return ShowIsoDate(raw);
-    if (type == QStringLiteral("str") || type == QStringLiteral("e") || raw.isEmpty())
-        return raw;
-    bool ok = false;
-    const double number = raw.toDouble(&ok);
-    if (!ok)
-        return raw;
-    if (book.dateStyles.contains(cell.attribute("s").as_int()))
-        return ShowSerialDate(number, book.date1904);
-    return ShowNumber(number);
+    return text.text();
 }
 
-bool HasValue(const pugi::xml_node& cell)
+// One cell as written: its attributes and what its children hold.
+struct RawCell {
+    QString reference;
+    QString type;
+    int style = 0;
+    bool hasValue = false;  // a <v> element
+    bool hasFormula = false;
+    QString value;          // the <v> text, or the inline string
+};
+
+RawCell ReadRawCell(SheetXmlStream& xml)
 {
-    return !QString::fromUtf8(Child(cell, "v").text().get()).isEmpty() || Child(cell, "is");
+    RawCell cell;
+    cell.reference = xml.attribute("r"_L1).toString();
+    cell.type = xml.attribute("t"_L1).toString();
+    cell.style = xml.attribute("s"_L1).toInt();
+    CellText value;
+    int depth = 1;
+    bool inValue = false;
+    while (depth > 0 && xml.next()) {
+        if (xml.isEnd()) {
+            --depth;
+            inValue = false;
+        } else if (xml.isText()) {
+            if (inValue)
+                value.append(xml.text());
+        } else if (depth == 1 && xml.isNamed("is"_L1)) {
+            cell.hasValue = true;
+            value.append(RichText(xml));
+        } else if (depth == 1 && xml.isNamed("f"_L1)) {
+            cell.hasFormula = true;
+            xml.skipElement();
+        } else {
+            ++depth;
+            inValue = depth == 2 && xml.isNamed("v"_L1);
+            cell.hasValue = cell.hasValue || inValue;
+        }
+    }
+    cell.value = value.text();
+    return cell;
 }
 
 // "A12" -> "A"; cells without a reference follow one another from column A.
-QString ColumnLetters(const pugi::xml_node& cell, int position)
+bool IsColumnA(const RawCell& cell, int position)
 {
-    const QString reference = QString::fromUtf8(cell.attribute("r").value());
-    if (reference.isEmpty())
-        return position == 0 ? QStringLiteral("A") : QString();
+    if (cell.reference.isEmpty())
+        return position == 0;
     qsizetype letters = 0;
-    while (letters < reference.size() && reference[letters].isLetter())
+    while (letters < cell.reference.size() && cell.reference[letters].isLetter())
         ++letters;
-    return reference.left(letters).toUpper();
+    return letters == 1 && cell.reference[0].toUpper() == u'A';
+}
+
+void PutCell(const Workbook& book, const RawCell& cell, int row, ColumnA& column)
+{
+    if (!cell.hasValue && cell.hasFormula) {
+        column.putError(row, FormulaWithoutValueReason());
+        return;
+    }
+    const QString& raw = cell.value;
+    if (cell.type == "s"_L1) {
+        bool ok = false;
+        const int index = raw.toInt(&ok);
+        if (!ok || index < 0)
+            throw SheetFailure{SheetProblem::Damaged, QStringLiteral("testo condiviso %1 inesistente").arg(raw)};
+        column.putShared(row, index);
+        return;
+    }
+    if (cell.type == "inlineStr"_L1 || cell.type == "str"_L1 || cell.type == "e"_L1 || raw.isEmpty()) {
+        column.put(row, raw);
+        return;
+    }
+    if (cell.type == "b"_L1) {
+        column.put(row, ShowBoolean(raw == "1"_L1));
+        return;
+    }
+    if (cell.type == "d"_L1) {
+        column.put(row, ShowIsoDate(raw));
+        return;
+    }
+    bool ok = false;
+    const double number = raw.toDouble(&ok);
+    if (!ok)
+        column.put(row, raw);
+    else if (book.dateStyles.contains(cell.style))
+        column.put(row, ShowSerialDate(number, book.date1904));
+    else
+        column.put(row, ShowNumber(number));
+}
+
+class SheetReader {
+public:
+    SheetReader(const Workbook& book, SheetXmlStream& xml, ColumnA& column) : book_(book), xml_(xml), column_(column) {}
+
+    void read()
+    {
+        while (xml_.next()) {
+            if (xml_.startOf("row"_L1))
+                row();
+        }
+    }
+
+private:
+    void row()
+    {
+        const int given = xml_.attribute("r"_L1).toInt();
+        rowNumber_ = given > 0 ? given : rowNumber_ + 1;
+        std::optional<RawCell> inColumnA;
+        int position = 0;
+        int depth = 1;
+        while (depth > 0 && xml_.next()) {
+            if (xml_.isEnd()) {
+                --depth;
+            } else if (xml_.startOf("c"_L1)) {
+                RawCell cell = ReadRawCell(xml_);
+                if (cell.hasValue || cell.hasFormula)
+                    column_.noteContent();
+                if (!inColumnA && IsColumnA(cell, position))
+                    inColumnA = std::move(cell);
+                ++position;
+            } else if (xml_.isStart()) {
+                ++depth;
+            }
+        }
+        if (inColumnA)
+            PutCell(book_, *inColumnA, rowNumber_, column_);
+        else
+            column_.put(rowNumber_, {});
+    }
+
+    const Workbook& book_;
+    SheetXmlStream& xml_;
+    ColumnA& column_;
+    int rowNumber_ = 0;
+};
+
+// The shared texts that column A uses, streamed from the table: the others are never kept.
+void ResolveSharedStrings(const ZipArchive& archive, ColumnA& column)
+{
+    const std::vector<int> wanted = column.sharedIndexes();
+    if (wanted.empty())
+        return;
+    const char* member = "xl/sharedStrings.xml";
+    if (!archive.contains(member))
+        throw SheetFailure{SheetProblem::Damaged, QStringLiteral("manca xl/sharedStrings.xml")};
+    QHash<int, QString> texts;
+    SheetXmlStream xml(archive, member, kMaxSheetXmlBytes);
+    int index = 0;
+    auto next = wanted.begin();
+    while (next != wanted.end() && xml.next()) {
+        if (!xml.startOf("si"_L1))
+            continue;
+        if (index == *next) {
+            texts.insert(index, RichText(xml));
+            ++next;
+        } else {
+            xml.skipElement();
+        }
+        ++index;
+    }
+    column.resolveShared([&texts](int i) {
+        const auto found = texts.constFind(i);
+        if (found == texts.constEnd())
+            throw SheetFailure{SheetProblem::Damaged, QStringLiteral("testo condiviso %1 inesistente").arg(i)};
+        return *found;
+    });
 }
 
 }  // namespace
 
-void ReadXlsxColumnA(const ZipArchive& archive, ColumnA& column)
+void ReadXlsxColumnA(const ZipArchive& archive, ColumnA& column, QString& sheet)
 {
     const Workbook book = ReadWorkbook(archive);
-    pugi::xml_document document;
+    sheet = book.sheetName;
     const QByteArray member = book.firstSheet.toUtf8();
-    ParseXml(document, archive.read(member.constData()), book.firstSheet);
-    const pugi::xml_node sheetData = Child(Child(document, "worksheet"), "sheetData");
-
-    int rowNumber = 0;
-    for (pugi::xml_node row : sheetData.children()) {
-        if (!IsNamed(row, "row"))
-            continue;
-        const int given = row.attribute("r").as_int();
-        rowNumber = given > 0 ? given : rowNumber + 1;
-        QString inColumnA;
-        int position = 0;
-        for (pugi::xml_node cell : row.children()) {
-            if (!IsNamed(cell, "c"))
-                continue;
-            if (HasValue(cell))
-                column.noteContent();
-            if (ColumnLetters(cell, position++) == QStringLiteral("A"))
-                inColumnA = ShownValue(book, cell);
-        }
-        if (!column.put(rowNumber, inColumnA))
-            return;
+    {
+        SheetXmlStream xml(archive, member.constData(), kMaxSheetXmlBytes);
+        SheetReader(book, xml, column).read();
     }
+    ResolveSharedStrings(archive, column);
 }

@@ -6,13 +6,18 @@
 
 namespace {
 
-// A worksheet of a million rows is well below this; more is a damaged or hostile archive.
-constexpr uLong kMaxMemberSize = 512u * 1024u * 1024u;
 constexpr uLong kEncryptedFlag = 1;
+constexpr int kPieceBytes = 256 * 1024;
 
 [[noreturn]] void FailDamaged(const QString& detail)
 {
     throw SheetFailure{SheetProblem::Damaged, detail};
+}
+
+[[noreturn]] void FailTooLarge(const QString& name, qint64 maxBytes)
+{
+    throw SheetFailure{SheetProblem::TooLarge,
+                       QStringLiteral("%1 supera %2 MB una volta decompresso").arg(name).arg(maxBytes / (1024 * 1024))};
 }
 
 }  // namespace
@@ -33,26 +38,57 @@ bool ZipArchive::contains(const char* member) const
     return unzLocateFile(zip_, member, 1) == UNZ_OK;
 }
 
-QByteArray ZipArchive::read(const char* member) const
+QByteArray ZipArchive::read(const char* member, qint64 maxBytes) const
 {
-    const QString name = QString::fromUtf8(member);
+    ZipMemberStream stream(*this, member, maxBytes);
+    QByteArray bytes;
+    for (QByteArray piece = stream.next(); !piece.isEmpty(); piece = stream.next())
+        bytes += piece;
+    return bytes;
+}
+
+ZipMemberStream::ZipMemberStream(const ZipArchive& archive, const char* member, qint64 maxBytes)
+    : zip_(archive.zip_), name_(QString::fromUtf8(member)), maxBytes_(maxBytes)
+{
     if (unzLocateFile(zip_, member, 1) != UNZ_OK)
-        FailDamaged(QStringLiteral("manca %1").arg(name));
+        FailDamaged(QStringLiteral("manca %1").arg(name_));
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-        FailDamaged(QStringLiteral("%1 illeggibile").arg(name));
+        FailDamaged(QStringLiteral("%1 illeggibile").arg(name_));
     if (info.flag & kEncryptedFlag)
         throw SheetFailure{SheetProblem::Encrypted, {}};
-    if (info.uncompressed_size > kMaxMemberSize)
-        FailDamaged(QStringLiteral("%1 troppo grande").arg(name));
+    if (info.uncompressed_size > static_cast<quint64>(maxBytes_))
+        FailTooLarge(name_, maxBytes_);
     if (unzOpenCurrentFile(zip_) != UNZ_OK)
-        FailDamaged(QStringLiteral("%1 illeggibile").arg(name));
+        FailDamaged(QStringLiteral("%1 illeggibile").arg(name_));
+    open_ = true;
+}
 
-    QByteArray bytes(static_cast<qsizetype>(info.uncompressed_size), Qt::Uninitialized);
-    const int got = unzReadCurrentFile(zip_, bytes.data(), static_cast<unsigned>(bytes.size()));
-    // Closing checks the member's CRC once all of it has been read.
-    const int closed = unzCloseCurrentFile(zip_);
-    if (got != bytes.size() || closed != UNZ_OK)
-        FailDamaged(QStringLiteral("%1 danneggiato").arg(name));
-    return bytes;
+ZipMemberStream::~ZipMemberStream()
+{
+    if (open_)
+        unzCloseCurrentFile(zip_);
+}
+
+QByteArray ZipMemberStream::next()
+{
+    if (!open_)
+        return {};
+    QByteArray piece(kPieceBytes, Qt::Uninitialized);
+    const int got = unzReadCurrentFile(zip_, piece.data(), kPieceBytes);
+    if (got < 0)
+        FailDamaged(QStringLiteral("%1 danneggiato").arg(name_));
+    if (got == 0) {
+        open_ = false;
+        // Closing checks the member's checksum once all of it has been read.
+        if (unzCloseCurrentFile(zip_) != UNZ_OK)
+            FailDamaged(QStringLiteral("%1 danneggiato").arg(name_));
+        return {};
+    }
+    // The size in the directory may lie: what is inflated counts.
+    inflated_ += got;
+    if (inflated_ > maxBytes_)
+        FailTooLarge(name_, maxBytes_);
+    piece.truncate(got);
+    return piece;
 }

@@ -9,6 +9,7 @@
 #include "platform/Cp1252Form.h"
 #include "platform/DoubleQuote.h"
 #include "platform/KivoError.h"
+#include "startup/ProgramDirectory.h"
 #include "startup/ResultFile.h"
 
 #include <QDir>
@@ -131,6 +132,8 @@ void SetProgramWideValues(AppContext& ctx)
 
 void RunSteps(AppContext& ctx, const QString& commandLine, const Handover& handover)
 {
+    // An installed program works in the user's own program directory, made on first start.
+    ctx.programDir = ChooseProgramDirectory(ctx.programDir);
     NoteProgramFiles(ctx);
     ReadSettings(ctx);
     BuildConnectionString(ctx);

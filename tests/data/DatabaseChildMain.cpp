@@ -3,6 +3,9 @@
 //       opens the database as the program does, adds the operator <code> and closes it;
 //   kivo_database_child claim-run <connection string> <tag>
 //       claims a run identifier, stores one hit tagged <tag> under it and prints the identifier;
+//   kivo_database_child claim-mass <connection string> <tag>
+//       the same with the identifier of a mass verification's first record, "<date>-<claimed
+//       second>-1", as two runs going at the same pace would both make it;
 //   kivo_database_child decide <connection string> <tag>
 //       records a false positive on the hit UE/<tag> of operator OP and subject ROSSI MARIO, its
 //       reason naming this process, and prints the reason.
@@ -18,12 +21,22 @@
 
 namespace {
 
-void ClaimAndStoreOneHit(const Database& db, const QString& tag)
+void StoreOneHit(const Database& db, const QString& runId, const QString& tag)
 {
-    const QString runId = ClaimRunId(db);
     db.execute(QStringLiteral("INSERT INTO INDICE (IDRIC, IDRICP, DB, NOME, DBID) VALUES (") + SqlQuote(runId) +
                QStringLiteral(", 1, 'UE', 'CHILD', ") + SqlQuote(tag) + u')');
     std::printf("%s\n", qPrintable(runId));
+}
+
+void ClaimAndStoreOneHit(const Database& db, const QString& tag)
+{
+    StoreOneHit(db, ClaimRunId(db), tag);
+}
+
+void ClaimMassRecordAndStoreOneHit(const Database& db, const QString& tag)
+{
+    StoreOneHit(db, QStringLiteral("09/11/2012-") + ClaimRunTime(db).toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("-1"),
+                tag);
 }
 
 void DecideOnHit(const Database& db, const QString& tag)
@@ -41,7 +54,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc != 4) {
-        std::fprintf(stderr, "uso: kivo_database_child write-operator|claim-run|decide <connessione> <valore>\n");
+        std::fprintf(stderr, "uso: kivo_database_child write-operator|claim-run|claim-mass|decide <connessione> <valore>\n");
         return 2;
     }
     const QString command = QString::fromLocal8Bit(argv[1]);
@@ -52,6 +65,8 @@ int main(int argc, char** argv)
             db.execute(QStringLiteral("INSERT INTO OPE (OCOD) VALUES (") + SqlQuote(value) + u')');
         else if (command == QLatin1String("claim-run"))
             ClaimAndStoreOneHit(db, value);
+        else if (command == QLatin1String("claim-mass"))
+            ClaimMassRecordAndStoreOneHit(db, value);
         else if (command == QLatin1String("decide"))
             DecideOnHit(db, value);
         else

@@ -54,15 +54,16 @@ TEST(SharedDatabase, AnotherProcessClosingLeavesOurJournalAndRowsAlone)
               QStringLiteral("AFTER,BEFORE,CHILD"));
 }
 
-// Two processes started together each claim an identifier and store a hit under it: the
-// identifiers differ and every identifier holds the hit of one process only.
-void ExpectTwoProcessesGetTheirOwnRuns(const QString& connectionString)
+// Two processes started together each claim an identifier (a search's, or a mass verification
+// record's: `command`) and store a hit under it: the identifiers differ and every identifier holds
+// the hit of one process only.
+void ExpectTwoProcessesGetTheirOwnRuns(const QString& connectionString, const QString& command = QStringLiteral("claim-run"))
 {
     const QString tags[] = {Tag(), Tag()};
     std::vector<std::unique_ptr<QProcess>> children;
     for (const QString& tag : tags) {
         children.push_back(std::make_unique<QProcess>());
-        children.back()->start(kChild, {QStringLiteral("claim-run"), connectionString, tag});
+        children.back()->start(kChild, {command, connectionString, tag});
     }
     QStringList runIds;
     for (auto& child : children) {
@@ -96,6 +97,22 @@ TEST(RunIdentifier, TwoWorkstationsStartedTogetherGetTheirOwnRunsOnPostgresql)
     if (connection.isEmpty())
         GTEST_SKIP() << "no ODBC data source (KIVO_ODBC_CONNECTION unset)";
     ExpectTwoProcessesGetTheirOwnRuns(connection);
+}
+
+// Two mass verifications in lockstep number their records alike (1, 2, ...) with the same date:
+// the second each claims keeps their records apart.
+TEST(RunIdentifier, TwoMassRunsInLockstepGetTheirOwnRecordsOnSqlite)
+{
+    FreshDatabase file;
+    ExpectTwoProcessesGetTheirOwnRuns(file.connectionString(), QStringLiteral("claim-mass"));
+}
+
+TEST(RunIdentifier, TwoMassRunsInLockstepGetTheirOwnRecordsOnPostgresql)
+{
+    const QString connection = qEnvironmentVariable("KIVO_ODBC_CONNECTION");
+    if (connection.isEmpty())
+        GTEST_SKIP() << "no ODBC data source (KIVO_ODBC_CONNECTION unset)";
+    ExpectTwoProcessesGetTheirOwnRuns(connection, QStringLiteral("claim-mass"));
 }
 
 // An identifier that holds rows already, in either table, is never handed out again; nor is the

@@ -130,7 +130,7 @@ TEST_F(MassaRun, OperatorTypeChoosesTheCustomerTable)
     const MassaOutcome outcome = run(Request(MassSource::ZARVA, {{QStringLiteral("D'A"), QStringLiteral("12")},
                                                                  {QStringLiteral("P1"), QStringLiteral("1A")}}));
     EXPECT_EQ(outcome.ending, MassaEnding::Completed);
-    EXPECT_EQ(outcome.failed, 0);
+    EXPECT_EQ(outcome.notVerified, 0);
     EXPECT_EQ(searchedNames(), (QStringList{QStringLiteral("DARCO LUCIA"), QStringLiteral("NERI ADA")}));
     EXPECT_TRUE(logBytes().contains("OPERATORE: D'AMICO SPA\r\n"));
 
@@ -203,8 +203,9 @@ TEST_F(MassaRun, RunIdentifiersDifferByTheirSequenceNumber)
     EXPECT_EQ(ctx.search.HitCount, 3);
 }
 
-// "Interrompi": the run stops after the current record, says so in the log with the totals so far,
-// starts no further operator and closes the window like a completed run.
+// "Interrompi": the run stops after the current record; the records not reached are NON VERIFICATO
+// in the log, the totals say the run is incomplete, the operators not reached are named, and the
+// last message says so before the window closes.
 TEST_F(MassaRun, InterruptStopsAfterTheCurrentRecord)
 {
     siblings.addZarva(TwoZarvaOperators());
@@ -216,22 +217,44 @@ TEST_F(MassaRun, InterruptStopsAfterTheCurrentRecord)
 
     EXPECT_EQ(outcome.ending, MassaEnding::Interrupted);
     EXPECT_TRUE(outcome.closesWindow());
+    EXPECT_TRUE(outcome.incomplete());
+    EXPECT_EQ(outcome.read, 3);
+    EXPECT_EQ(outcome.verified, 2);
+    EXPECT_EQ(outcome.notVerified, 1);
     EXPECT_EQ(server.requests().size(), 2u);
     EXPECT_TRUE(logBytes().endsWith(" \r\n"
                                     "VERIFICA INTERROTTA DALL'UTENTE\r\n"
+                                    "NON VERIFICATO - VERDI ANNA: non cercato: verifica interrotta\r\n"
+                                    " \r\n"
                                     " \r\n"
                                     "     Totale Anagrafiche elaborate: 2\r\n"
                                     " \r\n"
                                     "     Totale Anagrafiche NON TROVATE: 2\r\n"
                                     " \r\n"
                                     "     Totale Anagrafiche TROVATE: 0\r\n"
-                                    " \r\n"));
+                                    " \r\n"
+                                    "     Totale Anagrafiche NON VERIFICATE: 1\r\n"
+                                    " \r\n"
+                                    "     Totale Anagrafiche lette: 3\r\n"
+                                    " \r\n"
+                                    "     VERIFICA INCOMPLETA - VERIFICA INTERROTTA DALL'UTENTE\r\n"
+                                    " \r\n"
+                                    " \r\n"
+                                    "VERIFICA INCOMPLETA - OPERATORI NON VERIFICATI: Z2\r\n"
+                                    " \r\n"))
+        << logBytes().constData();
     EXPECT_FALSE(logBytes().contains("BETA SNC"));
-    EXPECT_TRUE(dialogs.messages.empty());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(
+        QStringLiteral("VERIFICA INCOMPLETA: 1 anagrafiche NON VERIFICATE su 3 lette (2 verificate, 0 trovate).\n"
+                       "Motivo: VERIFICA INTERROTTA DALL'UTENTE\nOperatori non verificati: Z2\n")))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
 }
 
-// A service that cannot be reached fails the run once, with the transport message, not once per
-// record; the log says which record it was and keeps the totals so far.
+// A service that cannot be reached stops the search once, with the transport message, not once per
+// record: the record that met it and those after it are NON VERIFICATO, the next operator is named
+// as not verified, and one critical message says it all.
 TEST_F(MassaRun, ServiceDownFailsTheRunOnce)
 {
     siblings.addZarva(TwoZarvaOperators());
@@ -243,18 +266,27 @@ TEST_F(MassaRun, ServiceDownFailsTheRunOnce)
 
     EXPECT_EQ(outcome.ending, MassaEnding::ServiceDown);
     EXPECT_FALSE(outcome.closesWindow());
+    EXPECT_EQ(outcome.verified, 0);
+    EXPECT_EQ(outcome.notVerified, 3);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Critical);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("Motivo: servizio di ricerca non raggiungibile: ")))
+        << dialogs.messages[0].text.toStdString();
     const QByteArray log = logBytes();
-    EXPECT_TRUE(log.contains("ERRORE -  ROSSI MARIO: " + dialogs.messages[0].text.toLatin1() + "\r\n")) << log.constData();
+    EXPECT_TRUE(log.contains("NON VERIFICATO -  ROSSI MARIO: ")) << log.constData();
+    EXPECT_TRUE(log.contains("VERIFICA INTERROTTA - SERVIZIO DI RICERCA NON RAGGIUNGIBILE\r\n"));
+    EXPECT_TRUE(log.contains("NON VERIFICATO - BIANCHI LUCA: non cercato: servizio di ricerca non raggiungibile\r\n"));
+    EXPECT_TRUE(log.contains("NON VERIFICATO - VERDI ANNA: non cercato: servizio di ricerca non raggiungibile\r\n"));
     EXPECT_TRUE(log.contains("     Totale Anagrafiche elaborate: 1\r\n"));
-    EXPECT_TRUE(log.contains("     Totale Anagrafiche IN ERRORE: 1\r\n"));
+    EXPECT_TRUE(log.contains("     Totale Anagrafiche NON VERIFICATE: 3\r\n"));
+    EXPECT_TRUE(log.contains("VERIFICA INCOMPLETA - OPERATORI NON VERIFICATI: Z2\r\n"));
     EXPECT_FALSE(log.contains("BETA SNC"));
     EXPECT_EQ(progress.steps.size(), 1);
 }
 
-// A search that fails for one record (here an HTTP error): one ERRORE line, the record counts as
-// neither found nor not found, the run goes on, and the closing message says how many failed.
+// A search that fails for one record (here an HTTP error): one NON VERIFICATO line, the record
+// counts as neither found nor not found, the run goes on, and the totals and the closing message
+// say the run is incomplete.
 TEST_F(MassaRun, FailedSearchIsLoggedAndTheRunGoesOn)
 {
     siblings.addZarva(TwoZarvaOperators());
@@ -266,18 +298,22 @@ TEST_F(MassaRun, FailedSearchIsLoggedAndTheRunGoesOn)
     const MassaOutcome outcome = run(Request(MassSource::ZARVA, {{QStringLiteral("Z1"), QStringLiteral("05")}}));
 
     EXPECT_EQ(outcome.ending, MassaEnding::Completed);
-    EXPECT_EQ(outcome.failed, 1);
+    EXPECT_EQ(outcome.notVerified, 1);
+    EXPECT_TRUE(outcome.incomplete());
     EXPECT_EQ(server.requests().size(), 3u);
     const QByteArray log = logBytes();
-    EXPECT_TRUE(log.contains("\r\nERRORE - BIANCHI LUCA: ")) << log.constData();
+    EXPECT_TRUE(log.contains("\r\nNON VERIFICATO - BIANCHI LUCA: ")) << log.constData();
     EXPECT_TRUE(log.endsWith("     Totale Anagrafiche elaborate: 3\r\n \r\n"
                              "     Totale Anagrafiche NON TROVATE: 2\r\n \r\n"
                              "     Totale Anagrafiche TROVATE: 0\r\n \r\n"
-                             "     Totale Anagrafiche IN ERRORE: 1\r\n \r\n"))
+                             "     Totale Anagrafiche NON VERIFICATE: 1\r\n \r\n"
+                             "     Totale Anagrafiche lette: 3\r\n \r\n"
+                             "     VERIFICA INCOMPLETA - 1 anagrafiche senza un esito: vedere le righe NON VERIFICATO\r\n \r\n"))
         << log.constData();
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text,
-              QStringLiteral("Elaborazione di massa terminata - 1 anagrafiche non verificate per errore: vedere il log."));
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(
+        QStringLiteral("VERIFICA INCOMPLETA: 1 anagrafiche NON VERIFICATE su 3 lette (2 verificate, 0 trovate).")))
+        << dialogs.messages[0].text.toStdString();
     EXPECT_EQ(indiceRows(), 0);
 }
 
@@ -353,40 +389,60 @@ protected:
     }
 };
 
-// Column A from row 2 to the first empty cell; names searched trimmed, logged as read.
-TEST_F(SpreadsheetRun, NamesUpToTheFirstEmptyCellLoggedAsRead)
+// Column A from row 2 down to its last name: a blank row is skipped and counted, never the end of
+// the list; names searched trimmed, logged as read; the log says how many rows were read.
+TEST_F(SpreadsheetRun, NamesDownToTheLastOneBlankRowsSkippedAndCounted)
 {
     server.answerNext(ListAnswer({"ROSSI MARIO"}));
     const MassaOutcome outcome =
-        run(request(sheet("Nome\r\n  ROSSI MARIO\r\nD'ARCO LUCIA\r\nVERDI\r\nBIANCHI\r\n   \r\nDOPO LA FINE\r\n")));
+        run(request(sheet("Nome\r\n  ROSSI MARIO\r\nD'ARCO LUCIA\r\nVERDI\r\nBIANCHI\r\n   \r\nDOPO IL VUOTO\r\n\r\n")));
 
     EXPECT_EQ(outcome.ending, MassaEnding::Completed);
     EXPECT_EQ(searchedNames(), (QStringList{QStringLiteral("ROSSI MARIO"), QStringLiteral("DARCO LUCIA"), QStringLiteral("VERDI"),
-                                            QStringLiteral("BIANCHI")}));
+                                            QStringLiteral("BIANCHI"), QStringLiteral("DOPO IL VUOTO")}));
     const QByteArray expected = " \r\n"
                                 "KIVO - VERIFICA DI MASSA ANAGRAFICHE da foglio Excel: \r\n"
                                 "nomi.csv\r\n"
                                 " \r\n"
                                 "Data : " + Today() + "\r\n"
                                 " \r\n"
+                                "Righe lette: 6 - nominativi: 5 - righe vuote saltate: 1 - righe in errore: 0\r\n"
+                                " \r\n"
                                 "ATTENZIONE - SOGGETTO TROVATO:   ROSSI MARIO\r\n"
                                 " \r\n"
                                 " \r\n"
-                                "     Totale Anagrafiche elaborate: 4\r\n"
+                                "     Totale Anagrafiche elaborate: 5\r\n"
                                 " \r\n"
-                                "     Totale Anagrafiche NON TROVATE: 3\r\n"
+                                "     Totale Anagrafiche NON TROVATE: 4\r\n"
                                 " \r\n"
                                 "     Totale Anagrafiche TROVATE: 1\r\n"
                                 " \r\n";
     EXPECT_EQ(logBytes(), expected);
-    EXPECT_EQ(progress.totals, QList<int>{4});
+    EXPECT_EQ(progress.totals, QList<int>{5});
+    // The question about the names found is not captioned as a ZARVA run.
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Elaborazione Anagrafiche foglio Excel"));
 }
 
-// A2 empty: no record, zero totals, no document, no dialog; a damaged workbook: a message naming
-// the file and no log at all.
+// A row that gives no name (here a cell longer than any name) is a record in error: never
+// searched, never counted as not found, logged with its row and reason; the rows below are read.
+TEST_F(SpreadsheetRun, RowInErrorIsNotVerifiedAndTheRunGoesOn)
+{
+    const MassaOutcome outcome = run(request(sheet("Nome\r\nROSSI\r\n" + QByteArray(1500, 'A') + "\r\nVERDI\r\n")));
+    EXPECT_EQ(searchedNames(), (QStringList{QStringLiteral("ROSSI"), QStringLiteral("VERDI")}));
+    EXPECT_EQ(outcome.notVerified, 1);
+    EXPECT_TRUE(outcome.incomplete());
+    const QByteArray log = logBytes();
+    EXPECT_TRUE(log.contains("Righe lette: 3 - nominativi: 2 - righe vuote saltate: 0 - righe in errore: 1\r\n")) << log.constData();
+    EXPECT_TRUE(log.contains("riga 3: testo pi\xF9 lungo di 1000 caratteri")) << log.constData();
+    EXPECT_TRUE(log.contains("Totale Anagrafiche NON TROVATE: 2\r\n")) << log.constData();
+}
+
+// No name below the heading: no record, zero totals, no document, no dialog; a damaged workbook: a
+// message naming the file and no log at all.
 TEST_F(SpreadsheetRun, EmptyAndDamagedSheets)
 {
-    MassaRequest empty = request(sheet("Nome\r\n\r\nROSSI\r\n"));
+    MassaRequest empty = request(sheet("Nome\r\n\r\n   \r\n"));
     empty.sheets = true;
     empty.summary = true;
     MassaOutcome outcome = run(empty);

@@ -1,15 +1,14 @@
-// Long tables are laid out piece by piece and flowed onto pages: every row printed once, in order,
-// whole, under the repeated header, with the same columns and the same row pitch across the joins.
+// The reports' HTML read, laid out and drawn by our own PDF writer: every row printed once, in order,
+// whole, under the repeated header, with the same columns and row pitch on every page, the pages
+// numbered, the standard fonts used and the contents compressed.
 #include "ReportsFixture.h"
 
-#include "reports/PdfPages.h"
-#include "reports/PdfPagesPieces.h"
-#include "reports/PieceLayoutThread.h"
 #include "platform/KivoError.h"
+#include "reports/PdfPages.h"
+#include "reports/ReportDocument.h"
+#include "reports/ReportLayout.h"
 
 #include <QFile>
-#include <QImage>
-#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -98,37 +97,136 @@ std::vector<int> GreyRuns(const QTemporaryDir& dir, const QString& pdf, int page
     return runs;
 }
 
-TEST(PdfPagesPieces, LongTablesAreCutIntoRunsThatCarryTheHeadAndTheHeader) {
-    const QString nested = QStringLiteral("<table><tr><td>DENTRO</td></tr><tr><td>ANCORA</td></tr></table>");
-    const QString html = kHead + QStringLiteral("<p>PRIMA</p><!-- <tr> in a comment -->") +
-                         QStringLiteral("<table border=\"0\"><thead><tr><th>T</th></tr></thead>\n") +
-                         Rows(1, 7, QStringLiteral("<tr><td>R%1</td></tr>")) + QStringLiteral("<tr><td>") + nested +
-                         QStringLiteral("</td></tr></table><p>DOPO</p><table><tr><td>CORTA</td></tr></table></body></html>");
-    const std::vector<HtmlPiece> pieces = SplitIntoPieces(html, 3);
-    ASSERT_EQ(pieces.size(), 3u);  // 8 rows at the table's own level: 3 + 3 + 2
+std::string Utf8(const QString& text) { return text.toStdString(); }
 
-    QString allRows;
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        const HtmlPiece& piece = pieces[i];
-        SCOPED_TRACE(i);
-        EXPECT_TRUE(piece.html.startsWith(kHead));
-        EXPECT_TRUE(piece.html.contains(QStringLiteral("<table border=\"0\"><thead><tr><th>T</th></tr></thead>")));
-        EXPECT_EQ(piece.continuesTable, i > 0);
-        EXPECT_EQ(piece.tableGoesOn, i + 1 < pieces.size());
-        EXPECT_TRUE(piece.html.endsWith(QStringLiteral("</html>")));
-        static const QRegularExpression row(QStringLiteral("R\\d{4}|DENTRO|ANCORA"));
-        for (auto it = row.globalMatch(piece.html); it.hasNext();)
-            allRows += it.next().captured(0) + u' ';
+// The text of a run range, runs joined with '|'.
+std::string RunTexts(const report::ReportDocument& doc, report::RunRange range) {
+    std::string joined;
+    for (std::uint32_t r = range.first; r < range.first + range.count; ++r)
+        joined += (joined.empty() ? "" : "|") + std::string(doc.runText(doc.runs[r]));
+    return joined;
+}
+
+TEST(ReportHtml, TheTemplatesMarkupBecomesStyledParagraphsRulesAndTables) {
+    const std::string html = Utf8(QStringLiteral(
+        "<html><head><title>Esito &amp; prova</title><style>\n"
+        "  body { font-size: 9.5pt; color: #1a1a1a; }\n  .titolo { font-size: 15pt; font-weight: bold; color: #14325c; }\n"
+        "  /* a comment */ th { background-color: #14325c; color: #ffffff; text-align: left; }\n"
+        "  .motivo { white-space: pre-wrap; font-size: 8.5pt }\n</style></head><body>\n"
+        "<p><span class=\"titolo\">ESITO</span><br>  due   parole\n a capo </p><hr>\n"
+        "<!-- <table> in a comment -->\n"
+        "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" border=\"1\" style=\"border-color: #b8c2d0;\">\n"
+        "<thead><tr><th width=\"30%\">Nome</th><th>Nota</th></tr></thead>\n"
+        "<tr bgcolor=\"#eef2f7\"><td align=\"right\">&Egrave; l&#39;uno &middot; 1</td><td><b>Falso</b>"
+        "<span class=\"motivo\">  riga 1\nriga 2</span></td></tr>\n"
+        "<tr><td colspan=\"2\"><table><tr><td>DENTRO</td></tr><tr><td>ANCORA</td></tr></table></td></tr>\n"
+        "</table><p>&nbsp;</p></body></html>"));
+    const report::ReportDocument doc = report::ReadReportHtml(html);
+    EXPECT_EQ(doc.title, "Esito & prova");
+    ASSERT_EQ(doc.blocks.size(), 4u);
+    EXPECT_EQ(doc.blocks[0].kind, report::Block::Kind::Paragraph);
+    EXPECT_EQ(doc.blocks[1].kind, report::Block::Kind::Rule);
+    EXPECT_EQ(doc.blocks[2].kind, report::Block::Kind::Table);
+    EXPECT_EQ(doc.blocks[3].kind, report::Block::Kind::Paragraph);
+
+    // Blanks collapse and none starts a line; the break stays; the title keeps its class's style.
+    EXPECT_EQ(RunTexts(doc, doc.blocks[0].content), "ESITO|\n|due parole a capo ");
+    const report::TextStyle& title = doc.styles[doc.runs[doc.blocks[0].content.first].style];
+    EXPECT_EQ(title.size, 15.0f);
+    EXPECT_TRUE(title.bold);
+    EXPECT_EQ(title.colour, 0x14325Cu);
+    EXPECT_EQ(doc.styles[doc.runs[doc.blocks[0].content.first + 2].style].colour, 0x1A1A1Au);
+    EXPECT_EQ(RunTexts(doc, doc.blocks[3].content), "\xA0");  // a no-break space holds its line
+
+    const report::Table& table = doc.tables[doc.blocks[2].table];
+    EXPECT_TRUE(table.border);
+    EXPECT_EQ(table.borderColour, 0xB8C2D0u);
+    EXPECT_FLOAT_EQ(table.cellPadding, 2.25f);  // 3 pixels
+    EXPECT_FLOAT_EQ(table.cellSpacing, 0);
+    ASSERT_EQ(table.rows.size(), 3u);
+    EXPECT_TRUE(table.rows[0].header);
+    EXPECT_FALSE(table.rows[1].header);
+    EXPECT_EQ(table.rows[1].background, 0xEEF2F7u);
+
+    const report::Cell& heading = table.cells[0];
+    EXPECT_EQ(heading.widthPercent, 30.0f);
+    EXPECT_EQ(heading.background, 0x14325Cu);
+    EXPECT_TRUE(doc.styles[doc.runs[heading.content.first].style].bold);
+    EXPECT_EQ(doc.styles[doc.runs[heading.content.first].style].colour, 0xFFFFFFu);
+
+    // Entities in Windows-1252; a bold run, then the note kept as written with its line end.
+    const report::Cell& first = table.cells[2];
+    EXPECT_EQ(first.align, report::Align::Right);
+    EXPECT_EQ(RunTexts(doc, first.content), "\xC8 l'uno \xB7 1");
+    const report::Cell& note = table.cells[3];
+    EXPECT_EQ(RunTexts(doc, note.content), "Falso|  riga 1|\n|riga 2");
+    const report::TextStyle& noteStyle = doc.styles[doc.runs[note.content.first + 1].style];
+    EXPECT_TRUE(noteStyle.preWrap);
+    EXPECT_EQ(noteStyle.size, 8.5f);
+    EXPECT_FALSE(noteStyle.bold);
+
+    // A table inside a cell is read as lines of that cell.
+    const report::Cell& outer = table.cells[4];
+    EXPECT_EQ(outer.colspan, 2);
+    EXPECT_EQ(RunTexts(doc, outer.content), "DENTRO|\n|ANCORA");
+}
+
+TEST(ReportLayout, TextWrapsAtBlanksAndBreaksAWordLongerThanTheLine) {
+    const report::ReportDocument doc = report::ReadReportHtml(
+        "<html><body><p>AAAA AAAA AAAA</p><p>WWWWWWWWWWWWWWWWWWWW</p><p></p></body></html>");
+    const report::TextStyle& style = doc.styles[doc.runs[doc.blocks[0].content.first].style];
+    const float word = report::TextWidth("AAAA", style);
+    const float blank = report::TextWidth(" ", style);
+    report::WrappedText wrapped;
+    struct Case {
+        float width;
+        size_t lines;
+    } cases[] = {{3 * word + 2 * blank, 1}, {3 * word + 2 * blank - 0.1f, 2}, {2 * word + blank, 2}, {word, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        report::WrapText(doc, doc.blocks[0].content, doc.blocks[0].style, c.width, wrapped);
+        ASSERT_EQ(wrapped.lines.size(), c.lines);
+        for (const report::Line& line : wrapped.lines)
+            EXPECT_LE(line.width, c.width + 0.01f);  // the blank at a line's end is not counted
+        EXPECT_FLOAT_EQ(wrapped.height, float(c.lines) * style.size * report::kLineHeight);
     }
-    EXPECT_EQ(allRows, QStringLiteral("R0001 R0002 R0003 R0004 R0005 R0006 R0007 DENTRO ANCORA "));
-    EXPECT_TRUE(pieces.front().html.contains(QStringLiteral("PRIMA")));
-    EXPECT_FALSE(pieces.back().html.contains(QStringLiteral("PRIMA")));
-    EXPECT_TRUE(pieces.back().html.contains(QStringLiteral("<p>DOPO</p><table><tr><td>CORTA</td></tr></table></body></html>")));
+    // A word wider than the line goes on as many lines as it needs, none of it lost.
+    const float w = report::TextWidth("WWWWW", style);
+    report::WrapText(doc, doc.blocks[1].content, doc.blocks[1].style, w, wrapped);
+    ASSERT_EQ(wrapped.lines.size(), 4u);
+    size_t characters = 0;
+    for (const report::Fragment& fragment : wrapped.fragments)
+        characters += fragment.length;
+    EXPECT_EQ(characters, 20u);
+    // An empty paragraph is one line high.
+    report::WrapText(doc, doc.blocks[2].content, doc.blocks[2].style, 100, wrapped);
+    EXPECT_EQ(wrapped.lines.size(), 1u);
+    EXPECT_GT(wrapped.height, 0);
+}
 
-    // Nothing long enough: the document comes back as it was.
-    const std::vector<HtmlPiece> whole = SplitIntoPieces(html, 8);
-    ASSERT_EQ(whole.size(), 1u);
-    EXPECT_EQ(whole.front().html, html);
+TEST(PdfPages, PagesAreNumberedWithTheStandardFontsAndCompressedContents) {
+    QTemporaryDir dir;
+    const QString pdf = WritePdf(dir, kHead + BandedTable(120) + QStringLiteral("</body></html>"));
+    ASSERT_TRUE(PdfChecks(pdf));
+    const int pages = PdfPageCount(pdf);
+    ASSERT_GE(pages, 3);
+    const QStringList pageTexts = PdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pageTexts.size(), pages);
+    for (int page = 0; page < pages; ++page)
+        EXPECT_TRUE(pageTexts[page].contains(QStringLiteral("Pagina %1 di %2").arg(page + 1).arg(pages))) << page;
+    EXPECT_TRUE(Output(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("Prova")));
+
+    // The writer's built-in sans serif, plain and bold, referred to and not embedded: nothing is
+    // repeated in every report.
+    const QString fonts = Output(QStringLiteral("pdffonts"), {pdf});
+    EXPECT_TRUE(fonts.contains(QStringLiteral("\nArial ")));
+    EXPECT_TRUE(fonts.contains(QStringLiteral("\nArial,Bold ")));
+    EXPECT_FALSE(fonts.contains(QStringLiteral(" yes ")));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_GE(bytes.count("/FlateDecode"), pages);
+    EXPECT_FALSE(bytes.contains("RIGA 0001"));  // no page's text in the clear
 }
 
 TEST(PdfPages, LongTableRowsArePrintedOnceInOrderWholeUnderTheHeaderOfEveryPage) {
@@ -161,9 +259,7 @@ TEST(PdfPages, LongTableRowsArePrintedOnceInOrderWholeUnderTheHeaderOfEveryPage)
     EXPECT_TRUE(pageTexts.first().contains(QStringLiteral("INIZIO")));
     EXPECT_TRUE(pageTexts.last().contains(QStringLiteral("FINE DEL DOCUMENTO")));
 
-    // The grey rows keep one height down every page, across the joins of the pieces too (the
-    // last run of a page is left out: a sliver of the next row's background can show under the
-    // last row).
+    // The grey rows keep one height down every page.
     const int x = 120;  // inside the second column, clear of the text
     for (int page = 2; page < pages; ++page) {
         SCOPED_TRACE(page);
@@ -174,9 +270,8 @@ TEST(PdfPages, LongTableRowsArePrintedOnceInOrderWholeUnderTheHeaderOfEveryPage)
     }
 }
 
-TEST(PdfPages, RowsThatGoOnInALaterPieceKeepTheColumnsOfTheFirst) {
-    // Columns without a width share the room by their content; later rows with a longer note
-    // would otherwise widen the note column from the second piece on.
+TEST(PdfPages, RowsOnLaterPagesKeepTheColumnsOfTheFirst) {
+    // Later rows with a longer note must not widen the note column from some page on.
     QTemporaryDir dir;
     QString table = BandedTable(150);
     table.replace(QStringLiteral("</table>"), Rows(151, 320, QStringLiteral("<tr><td>%1</td><td>RIGA %1</td><td>UNA NOTA "
@@ -214,37 +309,8 @@ TEST(PdfPages, ARowTallerThanAPageIsCutRatherThanLost) {
     EXPECT_TRUE(text.contains(QStringLiteral("RIGA 0003")));
 }
 
-TEST(PdfPages, TheLayoutThreadHandsEveryPieceOverInOrderAndStopsWhenLeftEarly) {
-    const QString html = kHead + BandedTable(600) + QStringLiteral("</body></html>");
-    const std::vector<HtmlPiece> pieces = SplitIntoPieces(html, 40);
-    ASSERT_EQ(pieces.size(), 15u);
-    const auto font = [] { return QFont(QStringLiteral("Nimbus Sans")); };
-    {
-        PieceLayoutThread layouts(pieces, 600, font);
-        QImage image(600, 200, QImage::Format_RGB32);
-        size_t handed = 0;
-        qreal height = 0;
-        while (const std::unique_ptr<LaidOutPiece> piece = layouts.next()) {
-            SCOPED_TRACE(handed);
-            // Each piece after the first starts below its repeated header and ends with its last row.
-            EXPECT_GT(piece->end(), piece->start() + 100);
-            EXPECT_EQ(piece->title(), QStringLiteral("Prova"));
-            QPainter painter(&image);  // drawn here, on the thread that asked for it
-            piece->drawPart(painter, piece->start(), piece->start() + 200, 600);
-            height += piece->end() - piece->start();
-            ++handed;
-        }
-        EXPECT_EQ(handed, pieces.size());
-        EXPECT_EQ(layouts.next(), nullptr);
-        EXPECT_GT(height, 600 * 30.0);  // 600 rows of two lines each
-    }
-    // Leaving after the first piece, with the thread still laying out: it stops, nothing waits forever.
-    PieceLayoutThread layouts(pieces, 600, font);
-    EXPECT_NE(layouts.next(), nullptr);
-}
-
-TEST(PdfPages, PagesThatCannotBeNumberedAreAFailureNotAReport) {
-    // The pages are numbered through files in the temporary folder; when it cannot take them (here
+TEST(PdfPages, APdfThatCannotBeWrittenIsAFailureNotAReport) {
+    // The preview's bytes go through a file in the temporary folder; when it cannot take one (here
     // it is a file) there is no report.
     QTemporaryDir dir;
     const QString notAFolder = dir.filePath(QStringLiteral("file"));

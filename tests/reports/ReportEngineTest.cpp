@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <sys/stat.h>
 
 namespace {
 
@@ -133,6 +134,26 @@ TEST_F(ReportEngineTest, FailuresRiseAsKivoErrorAndLeaveNoFile) {
     badSql.SetConnection(QStringLiteral("CONNESSIONE"), ctx.app.Connection);
     badSql.SetDatasetSql(QStringLiteral("DS"), QStringLiteral("SELECT * FROM NO_SUCH_TABLE"));
     EXPECT_THROW(badSql.RenderPdf(), KivoError);
+}
+
+TEST_F(ReportEngineTest, AReportIsPutInPlaceWholeWithTheRightsOfTheFileItReplacesAndNothingLeftBeside) {
+    ctx.search.Found = true;
+    const QString path = outcomePdf(QStringLiteral("esito.pdf"), values);
+    ASSERT_TRUE(PdfChecks(path));
+    // Readable by whoever could read the former reports, not only by its owner.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    outcomePdf(QStringLiteral("esito.pdf"), values);
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_TRUE(PdfChecks(path));
+    EXPECT_EQ(QDir(program.path()).entryList({QStringLiteral("esito.pdf*")}, QDir::Files),
+              QStringList{QStringLiteral("esito.pdf")});
 }
 
 TEST_F(ReportEngineTest, DatasetSectionsRepeatPerRowWithTheParametersInReachAndCountBeforehand) {

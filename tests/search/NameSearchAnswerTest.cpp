@@ -16,14 +16,14 @@ PreparedAnswer Soap(const std::string& records, int status = 200)
 
 TEST_F(NameSearchAnswer, StoresHitsInOrderAndKeepsTheListDates)
 {
-    ctx.search.ListDateTALEB = QStringLiteral("2011-01-01");
     ctx.search.ListDateUSA = QStringLiteral("vecchia");
     server.answerNext(Soap(IndexElement("__DB_DATA_UE", "UE", "2012-11-08T00:00:00") +
                            IndexElement("ROSSI MARIO", "UE", "EU.1") +
                            IndexElement("__DB_DATA_USA", "USA", "2012-10-30T00:00:00") +
                            IndexElement("bianchi luca", "USA", "4711") +
                            IndexElement("__DB_ALTRA", "XYZ", "1999-01-01") +
-                           IndexElement("VERDI ANNA", "TALEB", "QI.V.1.01")));
+                           IndexElement("VERDI ANNA", "TALEB", "QI.V.1.01") +
+                           IndexElement("__DB_DATA_TALEB", "TALEB", "2011-01-01T00:00:00")));
     NameSearch(ctx, QStringLiteral("rossi"));
 
     EXPECT_EQ(indiceRows(kRun), (QStringList{QStringLiteral("1|UE|ROSSI MARIO|EU.1"),
@@ -42,7 +42,7 @@ TEST_F(NameSearchAnswer, StoresHitsInOrderAndKeepsTheListDates)
 // finds nothing.
 TEST_F(NameSearchAnswer, RecordFieldsFollowTheServiceTexts)
 {
-    server.answerNext(Soap(IndexElement("O'Brien", " ", "X'1") +
+    server.answerNext(Soap(ListDateElements() + IndexElement("O'Brien", " ", "X'1") +
                            IndexElement("SENZA ID", " ", nullptr) +
                            IndexElement("x'); DELETE FROM indice; --", "", "\"&lt;2&gt;\"") +
                            IndexElement("__DB_UE", "", nullptr)));

@@ -66,6 +66,24 @@ TEST_F(SearchFailed, AnswersWithoutATrustworthyOutcome)
          QStringLiteral("La risposta del servizio di ricerca non contiene le date delle liste.")},
         {"prefixed elements", {200, "text/xml", "<a:r xmlns:a=\"urn:x\"><a:indice><a:nome>__DB_UE</a:nome></a:indice></a:r>"},
          QStringLiteral("La risposta del servizio di ricerca non contiene le date delle liste.")},
+        // Each of the three lists must be dated, with a date: an answer that dates only some of
+        // them did not search them all.
+        {"only the US date", {200, "text/xml", IndexAnswer(IndexElement("__DB_USA", "USA", "2021-07-01T00:00:00"))},
+         QStringLiteral("La risposta del servizio di ricerca non ha una data valida per le liste: UE, TALEB.")},
+        {"a date that is not one",
+         {200, "text/xml",
+          IndexAnswer(IndexElement("__DB_UE", "UE", "xx") + IndexElement("__DB_USA", "USA", "2021-07-01T00:00:00") +
+                      IndexElement("__DB_TALEB", "TALEB", "2026-02-27T00:00:00"))},
+         QStringLiteral("La risposta del servizio di ricerca non ha una data valida per le liste: UE.")},
+        {"empty and word dates with a hit",
+         {200, "text/xml",
+          IndexAnswer(IndexElement("ROSSI", "UE", "1") + IndexElement("__DB_UE", "UE", "") +
+                      IndexElement("__DB_USA", "USA", "yesterdayT00:00:00") +
+                      IndexElement("__DB_TALEB", "TALEB", "2026-02-30T00:00:00"))},
+         QStringLiteral("La risposta del servizio di ricerca non ha una data valida per le liste: UE, USA, TALEB.")},
+        {"a list dated twice, once badly",
+         {200, "text/xml", IndexAnswer(ListDateElements() + IndexElement("__DB_USA", "USA", "ieri"))},
+         QStringLiteral("La risposta del servizio di ricerca non ha una data valida per le liste: USA.")},
     };
     for (const auto& c : cases) {
         ctx.search.Found = true;
@@ -97,9 +115,9 @@ TEST_F(SearchFailed, UnsearchableNamesAreRefusedBeforeSending)
         QString name;
         QString description;
     } cases[] = {
-        {"German sharp s", QString::fromUtf8("ßßß"), noCharacter},
-        {"Cyrillic", QString::fromUtf8("Владимир Путин"), noCharacter},
-        {"Arabic", QString::fromUtf8("أسامة بن لادن"), noCharacter},
+        {"symbols, which are not letters", QString::fromUtf8("© × ½ ★"), noCharacter},
+        {"emoji", QString::fromUtf8("😀 😀"), noCharacter},
+        {"modifier letters and accents alone", QString::fromUtf8("ʿ ʾ \u0301"), noCharacter},
         {"punctuation and blanks", QStringLiteral(" '-., ; "), noCharacter},
         {"empty", QString(), noCharacter},
         {"1001 letters", QString(1001, u'A'),

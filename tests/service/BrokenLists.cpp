@@ -112,6 +112,16 @@ const std::vector<ListDamage>& ListDamages()
         {"alt.csv cut in the middle", [](const fs::path& f) { CutInHalf(f / "ofac" / "alt.csv"); }, "alt.csv"},
         {"alt.csv missing", [](const fs::path& f) { fs::remove(f / "ofac" / "alt.csv"); }, "alt.csv is missing"},
         {"add.csv missing", [](const fs::path& f) { fs::remove(f / "ofac" / "add.csv"); }, "add.csv is missing"},
+        {"add.csv empty", [](const fs::path& f) { Write(f / "ofac" / "add.csv", ""); }, "add.csv holds no record"},
+        {"alt.csv empty", [](const fs::path& f) { Write(f / "ofac" / "alt.csv", ""); }, "alt.csv holds no record"},
+        {"UN date not a date",
+         [](const fs::path& f) {
+             std::string xml = Read(XmlIn(f / "un"));
+             const std::size_t at = xml.find("dateGenerated=\"") + 15;
+             xml.replace(at, 4, "xxxx");
+             Write(XmlIn(f / "un"), xml);
+         },
+         "TALEB list date 'xxxx"},
         {"UN file cut in the middle", [](const fs::path& f) { CutInHalf(XmlIn(f / "un")); }, "UN"},
         {"UN file without entries",
          [](const fs::path& f) {

@@ -142,6 +142,9 @@ TEST(RequestBodies, TheServiceToolWritesTheClientsBytes)
 TEST(Normalisation, ServiceAndClientAgree)
 {
     for (const char* text : {"d'Angelo-Rossi, Mario", "Nicolò", "  Straße ıſ  ", "Forces Démocratiques Alliées",
-                             "ŁÓDŹ Ørsted Æther", "O’Brien", "محمد عبد", "àèìòù ÀÈÌÒÙ", "abc123 XYZ", "µÿ€™"})
+                             "ŁÓDŹ Ørsted Æther", "O’Brien", "محمد عبد", "àèìòù ÀÈÌÒÙ", "abc123 XYZ", "µÿ€™",
+                             "Ibrāhīm ʿUmar Saʿīd", "Ḥasan Ṣāliḥ", "Nicola\u0300", "ＡＢＣ１２", "2×3 © ½",
+                             "non\u00A0sep", "Владимир Путин", "Ὀδυσσεύς", "أيمن محمد ربيع الظواهري", "张三",
+                             "Müller 张三", "Ǆuro ǅ ĳ ﬁ Þór Đorđe"})
         EXPECT_EQ(svc::NormaliseLikeClient(text), NormaliseSearchText(QString::fromUtf8(text)).toStdString()) << text;
 }

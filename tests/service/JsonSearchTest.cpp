@@ -42,7 +42,7 @@ TEST(JsonSearch, EachHitSaysWhyItMatched)
     EXPECT_EQ(answer.contentType, "application/json; charset=utf-8");
     const QJsonObject json = Parsed(answer);
     EXPECT_EQ(json["cercato"].toString(), QStringLiteral("Dr Aymán al-Zawahiri"));
-    EXPECT_EQ(json["normalizzato"].toString(), QStringLiteral("DR AYMN ALZAWAHIRI"));
+    EXPECT_EQ(json["normalizzato"].toString(), QStringLiteral("DR AYMAN ALZAWAHIRI"));
     EXPECT_DOUBLE_EQ(json["soglia"].toDouble(), 0.9);
 
     const QJsonObject hit = HitOf(json, "USA", "2676");
@@ -54,8 +54,8 @@ TEST(JsonSearch, EachHitSaysWhyItMatched)
     QStringList pairs;
     for (const auto& p : hit["coppie"].toArray())
         pairs << p.toObject()["cercata"].toString() + "=" + p.toObject()["in_lista"].toString();
-    // The dropped accented letter and the glued article show in the pairs.
-    EXPECT_TRUE(pairs.contains(QStringLiteral("AYMN=AYMAN"))) << pairs.join(' ').toStdString();
+    // The folded accented letter and the glued article show in the pairs.
+    EXPECT_TRUE(pairs.contains(QStringLiteral("AYMAN=AYMAN"))) << pairs.join(' ').toStdString();
     EXPECT_TRUE(pairs.contains(QStringLiteral("ALZAWAHIRI=ALZAWAHIRI"))) << pairs.join(' ').toStdString();
 
     // A document number: found as such, no word pairs.

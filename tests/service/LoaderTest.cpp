@@ -229,6 +229,18 @@ TEST(ListFolder, SaysWhereEachDateComesFrom)
     EXPECT_EQ(usa({}).dateFrom, "ofac/DATE");
     EXPECT_EQ(usa({{"USA", "2020-01-31"}}).date, "2020-01-31");
     EXPECT_EQ(usa({{"USA", "2020-01-31"}}).dateFrom, "--date-usa");
+    // A date file that holds no date is refused, unless an option gives the date.
+    for (const char* bad : {"yesterday\n", "2026-02-30\n", "xx\n"}) {
+        std::ofstream(lists.path() / "ofac" / "DATE", std::ios::trunc) << bad;
+        EXPECT_THROW(
+            try { usa({}); } catch (const std::runtime_error& e) {
+                EXPECT_NE(std::string(e.what()).find("(ofac/DATE) is not a date"), std::string::npos) << e.what();
+                throw;
+            },
+            std::runtime_error)
+            << bad;
+        EXPECT_EQ(usa({{"USA", "2020-01-31"}}).date, "2020-01-31");
+    }
     std::filesystem::remove(lists.path() / "ofac" / "DATE");
     EXPECT_NE(usa({}).dateFrom.find("modification day of sdn.csv"), std::string::npos);
     const LoadedLists loaded = LoadListFolder({lists.path().string(), {{"TALEB", "2026-03-01"}}});

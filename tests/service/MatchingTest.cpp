@@ -3,6 +3,7 @@
 // every listed name finds.
 
 #include "ListsFixture.h"
+#include "text/TextNormalise.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,9 @@ const std::vector<const char*> kCommonItalianNames = {
     // Near some listed names, yet other people: final vowels, one consonant, first letters differ.
     "MARIO RICCI", "CATERINA MARINO", "ANTONIO MARINO", "LUCA MARINO", "ALBERTO LEONE", "SERGIO FERRARA",
     "MOHAMED MARINI", "MARIA SERRA", "SERGIO MARIANI", "LUCIANO MARINI",
+    // Typed with their accents, and with given names cut short.
+    "Niccolò Rossi", "Nicolò Bianchi", "Mattia D'Agostino", "Lucía Fernández", "Jürgen Müller", "François Lefèvre",
+    "NIC ROSSI", "ALE BIANCHI", "FRA ESPOSITO", "GIO RUSSO", "MAX FERRARI",
 };
 
 void ExpectNothingFound(const ListIndex& index)
@@ -132,7 +136,30 @@ TEST(Matching, FindsThePublishedEntriesHoweverTheNameIsTyped)
         {"IMO9187629", {"USA:15036"}, "vessel number with its kind glued in front"},
         {"CAVP590612AD1", {"USA:10321"}, "RFC number without its dashes"},
         {"J407882333", {"USA:30421"}, "RIF number"},
+        {"NIC MADURO", {"USA:22790"}, "given name cut short"},
+        {"NICK MADURO", {"USA:22790"}, "given name cut short, its C written CK"},
+        {"ALEX ZAKHARCHENKO", {"USA:17215"}, "given name cut short"},
+        {"MIDCO", {"USA:2831"}, "a company by its own word, the word of its trade left out"},
+        {"Nicolás Maduro Moros", {"USA:22790"}, "typed with its accents"},
+        {"Ayman al-Ẓawāhirī", {"USA:2676", "TALEB:QDi.006"}, "pasted with the accents of a transliteration"},
+        {"أيمن محمد ربيع الظواهري", {"TALEB:QDi.006"}, "in its own script, as the UN list gives it"},
     });
+}
+
+TEST(Matching, NamesInTheirOwnScriptAreFoundAsGivenAndTransliterated)
+{
+    const ListIndex& index = test::SampleIndex();
+    std::size_t names = 0;
+    for (const ListEntry& e : index.lists().entries)
+        for (const std::string& script : e.originalScript) {
+            ++names;
+            const std::string id = e.list + ":" + e.id;
+            EXPECT_TRUE(Found(index, script).count(id)) << script << " should find " << id;
+            EXPECT_TRUE(Found(index, NormaliseLikeClient(script)).count(id))
+                << NormaliseLikeClient(script) << " should find " << id;
+            EXPECT_EQ(Found(index, script), Found(index, script, true)) << "index and full scan differ for " << script;
+        }
+    EXPECT_GT(names, 0u) << "the samples hold no name in its own script";
 }
 
 TEST(Matching, WordsThatNameNoOneFindNothingInThePublishedLists)

@@ -9,6 +9,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 
@@ -183,4 +184,26 @@ TEST(Server, StopEndsRunAndRefusesNewConnections)
     httplib::Client late("127.0.0.1", port);
     late.set_connection_timeout(1, 0);
     EXPECT_FALSE(late.Get("/"));
+}
+
+TEST(Server, ThePageNamesTheListFoldersOnlyToThisMachine)
+{
+    ListFolderOptions options;
+    options.folder = SampleListsFolder();
+    const LoadedLists loaded = LoadListFolder(options);
+    const ServedLists served{nullptr, loaded.sources, {}};
+    const std::string folder = std::filesystem::path(options.folder).string();
+    const struct { const char* address; bool foldersShown; } cases[] = {
+        {"127.0.0.1", true}, {"127.0.1.1", true}, {"::1", true}, {"localhost", true},
+        {"0.0.0.0", false}, {"192.168.1.20", false}, {"::", false},
+    };
+    for (const auto& c : cases) {
+        std::string page;
+        for (const std::string& line : PageListLines(served, c.address)) page += line + "\n";
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(page.find(folder) != std::string::npos, c.foldersShown) << page;
+        // Either way each list still says which file it came from.
+        EXPECT_NE(page.find("consolidated.xml"), std::string::npos) << page;
+        if (!c.foldersShown) EXPECT_NE(page.find("from ofac/"), std::string::npos) << page;
+    }
 }

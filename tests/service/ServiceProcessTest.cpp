@@ -3,20 +3,26 @@
 
 #include "BrokenLists.h"
 #include "ListsFixture.h"
+#include "ServiceClients.h"
 #include "ServiceProcess.h"
 #include "lists/ListFolder.h"
 #include "protocol/SoapRequestText.h"
 
+#include <QJsonObject>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <thread>
+#include <unistd.h>
 
 using namespace kivo::service;
+using kivo::service::test::SearchLoad;
 using kivo::service::test::ServiceProcess;
+using kivo::service::test::StatusOf;
 
 namespace {
 
@@ -41,47 +47,18 @@ std::string PageLine(int port, const std::string& list)
     return at == std::string::npos ? "no line for " + list : page->body.substr(at, page->body.find("</li>", at) - at);
 }
 
-// Clients searching a name that the US list holds only as an alias, counting answers without it.
-class SearchLoad {
-public:
-    explicit SearchLoad(int port)
-    {
-        for (int c = 0; c < 3; ++c)
-            threads_.emplace_back([this, port] {
-                httplib::Client client("127.0.0.1", port);
-                client.set_keep_alive(true);
-                const std::string body = SearchRequestText("http://kivo.local/ricerca/", "OSAMA BIN LADEN");
-                while (!stop_) {
-                    const auto res = client.Post("/ask_kivo.asmx", body, kSoapType);
-                    const bool found = res && res->status == 200 &&
-                                       res->body.find("<dborigine>USA</dborigine><id_db_origine>6365<") != std::string::npos;
-                    ++(found ? answered_ : failed_);
-                }
-            });
-    }
-    ~SearchLoad() { Stop(); }
-    void Stop()
-    {
-        stop_ = true;
-        for (auto& t : threads_) if (t.joinable()) t.join();
-    }
-    int answered() const { return answered_; }
-    int failed() const { return failed_; }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::atomic<int> answered_{0};
-    std::atomic<int> failed_{0};
-    std::vector<std::thread> threads_;
-};
-
 }  // namespace
 
 TEST(ServiceProcess, ReloadsOnSighupAndStopsOnSigterm)
 {
-    ServiceProcess service({"--port", "0"});
+    const auto pidFile = std::filesystem::temp_directory_path() / ("kivo-service-test-" + std::to_string(getpid()) + ".pid");
+    ServiceProcess service({"--port", "0", "--pid-file", pidFile.string()});
     const int port = service.WaitUntilListening();
     ASSERT_GT(port, 0) << service.Log();
+    std::ifstream pidText(pidFile);
+    pid_t written = 0;
+    pidText >> written;
+    EXPECT_EQ(written, service.pid());
     httplib::Client client("127.0.0.1", port);
     const std::string body = SearchRequestText("http://kivo.local/ricerca/", "MICHELE ZAGARIA");
     auto res = client.Post("/ask_kivo.asmx", body, kSoapType);
@@ -97,6 +74,7 @@ TEST(ServiceProcess, ReloadsOnSighupAndStopsOnSigterm)
     service.Signal(SIGTERM);
     EXPECT_EQ(service.WaitForExit(10000), 0);
     EXPECT_NE(service.Log().find("stopped"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(pidFile)) << "a stopped service leaves no PID file behind";
 }
 
 TEST(ServiceProcess, RefusesBadOptionsAndMissingLists)
@@ -150,6 +128,15 @@ TEST(ServiceProcess, ReloadUnderLoadKeepsTheListsInUseWhenTheNewOnesAreNotWhole)
     lists->Restore();
     test::KeepHalfOfOfacEntries(lists->path());
     reloadRefused("half of the OFAC entries", "the lists fell by more than a tenth (USA ");
+    // The last refusal is told against the list it concerns, the lists in use unchanged.
+    const QJsonObject status = StatusOf(port);
+    const QJsonObject usa = status.value("liste").toObject().value("USA").toObject();
+    EXPECT_NE(usa.value("ricarica_rifiutata").toObject().value("motivo").toString().indexOf("fell by more than a tenth"), -1)
+        << usa.value("ricarica_rifiutata").toObject().value("motivo").toString().toStdString();
+    EXPECT_EQ(usa.value("data").toString(), "2021-07-01");
+    EXPECT_EQ(usa.value("origine_data").toString(), "--date-usa");
+    EXPECT_GT(usa.value("voci").toInt(), 0);
+    EXPECT_EQ(status.value("versione").toString().isEmpty(), false);
 
     lists->Restore();
     service.Signal(SIGHUP);

@@ -14,18 +14,29 @@
 
 using namespace kivo::service;
 
-TEST(Normalise, KeepsOnlyWhatTheClientSends)
+TEST(Normalise, FoldsLettersAsTheClientDoes)
 {
     const struct { const char* in; const char* client; const char* folded; } cases[] = {
         {"d'Angelo-Rossi, Mario", "DANGELOROSSI MARIO", "D ANGELO ROSSI  MARIO"},
-        {"Nicolò", "NICOL", "NICOLO"},
+        {"Nicolò", "NICOLO", "NICOLO"},
         {"  two  blanks ", "  TWO  BLANKS ", "  TWO  BLANKS "},
-        {"Straße ıſ", "STRAE IS", "STRASSE IS"},
-        {"Forces Démocratiques", "FORCES DMOCRATIQUES", "FORCES DEMOCRATIQUES"},
-        {"ŁÓDŹ Ørsted Æther", "D RSTED THER", "LODZ ORSTED AETHER"},
+        {"Straße ıſ", "STRASSE IS", "STRASSE IS"},
+        {"Forces Démocratiques", "FORCES DEMOCRATIQUES", "FORCES DEMOCRATIQUES"},
+        {"ŁÓDŹ Ørsted Æther", "LODZ ORSTED AETHER", "LODZ ORSTED AETHER"},
         {"O’BRIEN", "OBRIEN", "O BRIEN"},
-        {"محمد", "", " "},  // one blank per code point
-        {"àèìòù", "", "AEIOU"},
+        {"Ibrāhīm ʿUmar Saʿīd", "IBRAHIM UMAR SAID", "IBRAHIM UMAR SAID"},  // ʿ dropped: no blank in SAID
+        {"Ḥasan Ṣāliḥ Ḍirār", "HASAN SALIH DIRAR", "HASAN SALIH DIRAR"},
+        {"Nicola\u0300 e\u0301", "NICOLA E", "NICOLA E"},  // combining accents typed apart
+        {"ＡＢＣ１２", "ABC12", "ABC12"},
+        {"2×3 ©", "23 ", "2 3  "},  // symbols are not letters
+        {"non\u00A0sep", "NONSEP", "NON SEP"},
+        {"àèìòù", "AEIOU", "AEIOU"},
+        // Other scripts, transliterated.
+        {"Владимир Путин", "VLADIMIR PUTIN", "VLADIMIR PUTIN"},
+        {"Ὀδυσσεύς", "ODYSSEUS", "ODYSSEUS"},
+        {"أيمن الظواهري", "AYMN ALZWAHRY", "AYMN ALZWAHRY"},
+        {"张三", "ZHANG SAN", "ZHANG SAN"},
+        {"Müller 张三", "MULLER ZHANG SAN", "MULLER ZHANG SAN"},  // Latin and another script in one name
     };
     for (const auto& c : cases) {
         EXPECT_EQ(NormaliseLikeClient(c.in), c.client) << c.in;
@@ -142,6 +153,19 @@ TEST(Similarity, TokensPairOnlyWhenTheyCanBeTheSameName)
         {"ZAGARIA", "ZAGRAIA", true},    // letters swapped
     };
     for (const auto& c : cases) EXPECT_EQ(TokenSimilarity(c.a, c.b) > 0.0, c.pair) << c.a << " / " << c.b;
+}
+
+TEST(Similarity, ShortFormsBeginTheNameTheyStandFor)
+{
+    const struct { const char* searched; const char* listed; bool pairs; } cases[] = {
+        {"NIC", "NICOLAS", true},       {"NICO", "NICOLAS", true},   {"NICK", "NICOLAS", true},
+        {"RICK", "RICARDO", true},      {"ALEX", "ALEXANDER", true}, {"NICOLA", "NICOLAS", false},  // a name of its own
+        {"NICO", "NICOL", false},       // one letter short: a dropped letter, not a short form
+        {"NI", "NICOLAS", false},       {"NIK", "NICOLAS", false},   {"MARK", "MARCO", false},
+        {"ICO", "NICOLAS", false},      {"NICOLAS", "NIC", false},   // the listed word is never the short one
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShortFormSimilarity(c.searched, c.listed) > 0.0, c.pairs) << c.searched << " / " << c.listed;
 }
 
 TEST(Similarity, ShapeBoundNeverDropsASimilarPair)

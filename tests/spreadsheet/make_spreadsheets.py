@@ -3,7 +3,10 @@
 
 Every "names" workbook holds the same column A: a heading, six names (accents, leading blanks, an
 apostrophe, a whole number, a decimal number, a date), then an empty or blank row and one more name
-that must not be read. Column B holds text that must not be read either.
+below the gap. Column B holds text that must not be read.
+
+Hostile files (nesting, repeat counts, formulas without values) are made as an attacker would write
+them. With the extra argument "grande" only the large .xlsx files are made (they take seconds).
 """
 import datetime
 import os
@@ -139,6 +142,124 @@ def make_csv(path, separator, encoding):
         f.write(("\r\n".join(lines) + "\r\n").encode(encoding))
 
 
+FORMULA_SHEET = """<?xml version="1.0" encoding="UTF-8"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<sheetData>
+<row r="1"><c r="A1" t="inlineStr"><is><t>Nome</t></is></c></row>
+<row r="2"><c r="A2" t="inlineStr"><is><t>ROSSI MARIO</t></is></c></row>
+<row r="3"><c r="A3" t="str"><f>B3&amp;C3</f></c><c r="B3" t="inlineStr"><is><t>VERDI</t></is></c></row>
+<row r="4"><c r="A4" t="str"><f>B4</f><v>BIANCHI ANNA</v></c></row>
+<row r="5"><c r="A5" t="s"><v>0</v></c></row>
+</sheetData>
+</worksheet>
+"""
+SIMPLE_WORKBOOK = """<?xml version="1.0" encoding="UTF-8"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+ xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<sheets><sheet name="Foglio1" sheetId="1" r:id="rId1"/></sheets>
+</workbook>
+"""
+SIMPLE_RELS = """<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>
+</Relationships>
+"""
+SHARED = """<?xml version="1.0" encoding="UTF-8"?>
+<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>NERI LUCA</t></si><si><t>mai usato</t></si></sst>
+"""
+
+
+def write_xlsx(path, sheet, shared=None):
+    """An .xlsx of one sheet given as XML text (or as a generator of its pieces)."""
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("xl/workbook.xml", SIMPLE_WORKBOOK)
+        z.writestr("xl/_rels/workbook.xml.rels", SIMPLE_RELS)
+        if shared is not None:
+            z.writestr("xl/sharedStrings.xml", shared)
+        if isinstance(sheet, str):
+            z.writestr("xl/worksheets/sheet1.xml", sheet)
+        else:
+            with z.open("xl/worksheets/sheet1.xml", "w", force_zip64=True) as member:
+                for piece in sheet:
+                    member.write(piece.encode())
+
+
+def ods_with_rows(path, rows_xml):
+    content = ODS_CONTENT[: ODS_CONTENT.index("<table:table-column")] + rows_xml + "</table:table>\n" \
+        + "</office:spreadsheet></office:body></office:document-content>\n"
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr(zipfile.ZipInfo("mimetype"), "application/vnd.oasis.opendocument.spreadsheet")
+        z.writestr("META-INF/manifest.xml", ODS_MANIFEST % "/>")
+        z.writestr("content.xml", content)
+
+
+def ods_row(cell_xml, repeat=None):
+    attribute = ' table:number-rows-repeated="%d"' % repeat if repeat else ""
+    return "<table:table-row%s>%s</table:table-row>\n" % (attribute, cell_xml)
+
+
+def ods_text(text):
+    return '<table:table-cell office:value-type="string"><text:p>%s</text:p></table:table-cell>' % text
+
+
+HEADING_ROW = ods_row(ods_text("Nominativo"))
+
+
+def make_hostile(out):
+    depth = 100000
+    ods_with_rows(out("span-annidati.ods"), HEADING_ROW + ods_row(ods_text(
+        "<text:span>" * depth + "ROSSI MARIO" + "</text:span>" * depth)))
+    ods_with_rows(out("gruppi-annidati.ods"), HEADING_ROW + "<table:table-row-group>" * depth
+                  + ods_row(ods_text("VERDI LUCA")) + "</table:table-row-group>" * depth)
+    ods_with_rows(out("spazi-enormi.ods"), HEADING_ROW + ods_row(ods_text('A<text:s text:c="1000000000"/>B'))
+                  + ods_row(ods_text("NERI ANNA")))
+    ods_with_rows(out("righe-vuote-ripetute.ods"), HEADING_ROW
+                  + ods_row('<table:table-cell table:number-columns-repeated="1024"/>', repeat=1000000)
+                  + ods_row(ods_text("BIANCHI PAOLO"), repeat=3))
+    ods_with_rows(out("nome-oltre-il-foglio.ods"), HEADING_ROW
+                  + ods_row("<table:table-cell/>", repeat=2000000000) + ods_row(ods_text("OLTRE")))
+    ods_with_rows(out("formula.ods"), HEADING_ROW + ods_row(ods_text("ROSSI MARIO"))
+                  + ods_row('<table:table-cell table:formula="of:=[.B3]&amp;[.C3]"/>')
+                  + ods_row('<table:table-cell table:formula="of:=[.B4]" office:value-type="string" '
+                            'office:string-value="BIANCHI ANNA"><text:p>BIANCHI ANNA</text:p></table:table-cell>'))
+    runs = 300000
+    write_xlsx(out("r-annidati.xlsx"), '<?xml version="1.0" encoding="UTF-8"?>\n'
+               '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>'
+               '<row r="1"><c r="A1" t="inlineStr"><is><t>Nome</t></is></c></row>'
+               '<row r="2"><c r="A2" t="inlineStr"><is>' + "<r>" * runs + "<t>GIALLI ELSA</t>" + "</r>" * runs
+               + "</is></c></row></sheetData></worksheet>")
+    write_xlsx(out("formula.xlsx"), FORMULA_SHEET, SHARED)
+
+
+def big_sheet(rows, filler):
+    """A sheet of `rows` names, each row carrying `filler` in column B: mostly filler, well compressed."""
+    yield '<?xml version="1.0" encoding="UTF-8"?>\n<worksheet xmlns="http://schemas.openxmlformats.org/' \
+          'spreadsheetml/2006/main"><sheetData>\n<row r="1"><c r="A1" t="inlineStr"><is><t>Nome</t></is></c></row>\n'
+    for n in range(2, rows + 2):
+        yield '<row r="%d"><c r="A%d" t="inlineStr"><is><t>CLIENTE %d</t></is></c>' \
+              '<c r="B%d" t="inlineStr"><is><t>%s</t></is></c></row>\n' % (n, n, n, n, filler)
+    yield "</sheetData></worksheet>\n"
+
+
+def make_big(out):
+    # 100,000 rows of about 5,000 bytes: a sheet that inflates to about 500 MB.
+    write_xlsx(out("500mb.xlsx"), big_sheet(100000, "x" * 5000))
+
+
+def make_declared_too_large(path):
+    """A small .xlsx whose directory says the sheet inflates to 2 GB: refused before reading."""
+    write_xlsx(path, FORMULA_SHEET, SHARED)
+    with open(path, "rb") as f:
+        data = bytearray(f.read())
+    name = b"xl/worksheets/sheet1.xml"
+    central = data.index(b"PK\x01\x02")
+    while data[central + 46: central + 46 + len(name)] != name:
+        central = data.index(b"PK\x01\x02", central + 4)
+    data[central + 24: central + 28] = (2 * 1024 ** 3 - 1).to_bytes(4, "little")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     out = lambda name: os.path.join(folder, name)
@@ -148,6 +269,12 @@ def main(folder):
     make_ods(out("nomi.ods"))
     make_csv(out("nomi-utf8.csv"), ";", "utf-8-sig")
     make_csv(out("nomi-1252.csv"), ",", "cp1252")
+    make_csv(out("nomi-utf16le.csv"), ";", "utf-16")  # Python writes the little-endian mark
+    make_csv(out("nomi-utf16be.csv"), ";", "utf-16-be")
+    with open(out("nomi-utf16be.csv"), "rb") as f:
+        body = f.read()
+    with open(out("nomi-utf16be.csv"), "wb") as f:
+        f.write(b"\xfe\xff" + body)
     make_xlsx(out("a2-vuota.xlsx"), rows=[HEADING, None, "ROSSI MARIO"])
     make_empty_xlsx(out("vuoto.xlsx"))
     open(out("vuoto.csv"), "wb").close()
@@ -162,7 +289,12 @@ def main(folder):
         f.write(whole[:512] + bytes(len(whole) - 512))  # header kept, every sector zeroed
     with open(out("lettera.txt"), "w") as f:
         f.write("non un foglio\n")
+    make_hostile(out)
+    make_declared_too_large(out("dichiarato-enorme.xlsx"))
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    if sys.argv[2:] == ["grande"]:
+        make_big(lambda name: os.path.join(sys.argv[1], name))
+    else:
+        main(sys.argv[1])

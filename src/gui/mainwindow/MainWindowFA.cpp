@@ -2,6 +2,7 @@
 
 #include "gui/mainwindow/HelpWindow.h"
 #include "gui/mainwindow/InformationWindows.h"
+#include "gui/mainwindow/ServiceStatusBar.h"
 #include "gui/mainwindow/WelcomeWindow.h"
 #include "gui/mainwindow/WindowNavigator.h"
 #include "gui/widgets/Icons.h"
@@ -16,9 +17,13 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QToolBar>
 
 namespace {
+
+// Design size of the main window, frame included: 14535 x 10185 twips at 15 twips a pixel.
+constexpr QSize kDesignSize(14535 / 15, 10185 / 15);
 
 const QString kCaption = QStringLiteral("KIVO V1.0 - Ricerca in Black List Ue/Usa");
 
@@ -51,6 +56,7 @@ FA::FA(AppContext& ctx, MainWindowParts parts, QWidget* parent)
     navigator_ = new WindowNavigator(ctx_, *this, area_, parts_.outcome);
     buildToolbar();
     buildMenus();
+    new ServiceStatusBar(ctx_.service, ReadListAgeLimit(ctx_.iniPath), statusBar());
 }
 
 FA::~FA()
@@ -133,6 +139,7 @@ void FA::buildMenus()
 void FA::load()
 {
     placeOnScreen();
+    statusBar()->findChild<ServiceStatusBar*>()->checkNow();
     for (QAction* button : std::as_const(buttons_))
         button->setEnabled(false);
     showWelcome();
@@ -140,6 +147,11 @@ void FA::load()
 
 void FA::placeOnScreen()
 {
+    const QRect screen = this->screen()->availableGeometry();
+    // On a screen smaller than the design size the child windows need every row: the status bar
+    // would push the frame off the screen (the lists' dates stay on the outcome report and its window).
+    if (kDesignSize.width() > screen.width() || kDesignSize.height() > screen.height())
+        statusBar()->hide();
     // Where the user left it (Qt brings a place back onto the screen when the screens changed);
     // the first time, the whole screen: the lists and the detail lines want every row they can get.
     const QByteArray place = RememberedWindowPlace(objectName());

@@ -8,11 +8,13 @@
 #include "platform/KivoError.h"
 #include "siblings/ConnectionFiles.h"
 #include "spreadsheet/SpreadsheetNames.h"
+#include "spreadsheet/SpreadsheetPreview.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDate>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -131,10 +133,14 @@ void FZARVA::chooseSibling(bool zarva)
                              QStringLiteral("Collegamento a ") + name, MessageIcon::Information);
         return;
     }
+    // The style paints an option button over its parent's background, whatever its palette says:
+    // the colour shows only as a style sheet background.
     QPalette highlighted = chosen->palette();
     highlighted.setColor(QPalette::Window, ctx_.app.FocusColour);
     chosen->setPalette(highlighted);
+    chosen->setStyleSheet(QStringLiteral("QRadioButton { background-color: %1; }").arg(ctx_.app.FocusColour.name()));
     other->setPalette(QPalette());
+    other->setStyleSheet(QString());
     // A sibling chosen after a spreadsheet wins: the file name goes, so the two sources never mix.
     clearSpreadsheet();
     ListaOL();
@@ -178,22 +184,46 @@ void FZARVA::rfbase_Click()
 {
     const QString path = ctx_.dialogs->openFileName(
         {QStringLiteral("Indica il foglio excel da elaborare"), QString(), kSpreadsheetFileFilter, QString()});
-    tfbase->setText(QFileInfo(path).fileName().trimmed());
-    if (tfbase->text().isEmpty()) {
-        bCOPIA->setText(QString::fromLatin1(kConfirmOperatorsCaption));
+    if (QFileInfo(path).fileName().trimmed().isEmpty()) {
+        // Cancelled: no file any more, and the sibling shown is the source again.
+        if (siX) {
+            siZ = siblingZ_;
+            siM = siblingM_;
+        }
+        clearSpreadsheet();
+        tfbase->setText(QString());
         return;
     }
+    if (!siX) {
+        siblingZ_ = siZ;
+        siblingM_ = siM;
+    }
+    tfbase->setText(QFileInfo(path).fileName().trimmed());
     spreadsheetPath_ = path;
     bCOPIA->setText(QString::fromLatin1(kConfirmSpreadsheetCaption));
     siX = true;
     siZ = false;
     siM = false;
+    showSpreadsheetPreview(path);
+}
+
+void FZARVA::showSpreadsheetPreview(const QString& path)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const SpreadsheetNames names = ReadSpreadsheetNames(path);
+    QGuiApplication::restoreOverrideCursor();
+    const bool readable = names.error.isEmpty();
+    LaFoglio->setText(readable ? SpreadsheetPreviewText(QFileInfo(path).fileName(), names) : names.error);
+    SetFieldColours(LaFoglio, palette().color(QPalette::Window), readable ? Qt::black : Qt::darkRed);
+    LaFoglio->show();
 }
 
 void FZARVA::clearSpreadsheet()
 {
     tfbase->setText(QStringLiteral(" "));
     spreadsheetPath_.clear();
+    LaFoglio->clear();
+    LaFoglio->hide();
     siX = false;
     bCOPIA->setText(QString::fromLatin1(kConfirmOperatorsCaption));
 }

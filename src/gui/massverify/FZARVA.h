@@ -60,6 +60,7 @@ private:
     void setRowKey(QTreeWidgetItem* row, const QString& key);
     void showCaptionWeight(QCheckBox* box);
     void clearSpreadsheet();
+    void showSpreadsheetPreview(const QString& path);
     // The run: the request from the controls, the window locked while it goes on.
     bool buildRequest(MassaRequest& request);
     void lockForRun(bool locked);
@@ -72,6 +73,10 @@ private:
     bool running_ = false;
     bool stopRequested_ = false;
     QString spreadsheetPath_;  // the full path behind tfbase
+    // The sibling source in use when a spreadsheet was chosen: a cancelled file dialog, which clears
+    // the file name, gives it back, so the run uses the source the window shows.
+    bool siblingZ_ = false;
+    bool siblingM_ = false;
 
     QLabel* Label1 = nullptr;
     QLabel* LaSIG = nullptr;
@@ -86,6 +91,7 @@ private:
     QLabel* Label6 = nullptr;
     QToolButton* rfbase = nullptr;
     QLineEdit* tfbase = nullptr;
+    QLabel* LaFoglio = nullptr;  // what a spreadsheet run will read
     QCheckBox* CopiaANA = nullptr;
     QCheckBox* pdfSchede = nullptr;
     QCheckBox* pdfRiepilogo = nullptr;

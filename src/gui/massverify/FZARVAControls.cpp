@@ -121,6 +121,8 @@ QWidget* FZARVA::buildListRow()
     LVOL->setRootIsDecorated(false);
     LVOL->setContextMenuPolicy(Qt::CustomContextMenu);
     LVOL->setIconSize(QSize(16, 16));
+    // Until a list is read the grid has no columns to name (Qt would head its one column "1").
+    LVOL->setHeaderLabel(QString());
     layout->addWidget(Label2, 0, 0, Qt::AlignBottom);
     layout->addWidget(Ctutti, 0, 1);
     layout->addWidget(LVOL, 1, 0, 1, 2);
@@ -144,7 +146,9 @@ QWidget* FZARVA::buildListRow()
 
 QWidget* FZARVA::buildSpreadsheetRow()
 {
-    auto* row = new QWidget(this);
+    auto* block = new QWidget(this);
+    auto* column = RowLayout<QVBoxLayout>(block);
+    auto* row = new QWidget(block);
     auto* layout = RowLayout<QHBoxLayout>(row);
     Label6 = NamedLabel(QStringLiteral("Label6"), QStringLiteral("Oppure Indica il file Excel da elaborare: "), row);
     rfbase = new QToolButton(row);
@@ -159,7 +163,15 @@ QWidget* FZARVA::buildSpreadsheetRow()
     layout->addWidget(rfbase);
     layout->addWidget(tfbase, 1);
     connect(rfbase, &QToolButton::clicked, this, &FZARVA::rfbase_Click);
-    return row;
+    // What the run will read, shown as soon as the file is chosen.
+    LaFoglio = NamedLabel(QStringLiteral("LaFoglio"), QString(), block);
+    LaFoglio->setWordWrap(true);
+    LaFoglio->setTextFormat(Qt::PlainText);
+    LaFoglio->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LaFoglio->hide();
+    column->addWidget(row);
+    column->addWidget(LaFoglio);
+    return block;
 }
 
 QWidget* FZARVA::buildOptionsRow()
@@ -200,7 +212,8 @@ QWidget* FZARVA::buildOptionsRow()
     SetFieldColours(DataReg, QColor(0xC0, 0xFF, 0xC0), Qt::black);
 
     grid->addWidget(CopiaANA, 0, 0, 1, 2);
-    grid->addWidget(pdfSchede, 1, 0, 1, 2);
+    // Column 0 only: the frame of names per page takes column 1 of this row.
+    grid->addWidget(pdfSchede, 1, 0);
     grid->addWidget(pdfRiepilogo, 2, 0);
     grid->addWidget(FPag, 1, 1, 2, 1, Qt::AlignRight);
     grid->addWidget(Label8, 0, 2, Qt::AlignCenter);

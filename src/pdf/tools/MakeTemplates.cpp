@@ -1,5 +1,5 @@
-// Writes the four page templates of the mass verification documents: SchedaSI.pdf, SchedaNO.pdf,
-// riepilogoT.pdf and riepilogoD.pdf, portrait A4 pages drawn for a landscape sheet.
+// Writes the page templates of the mass verification documents: SchedaSI.pdf, SchedaNO.pdf,
+// SchedaNV.pdf (a record not verified), riepilogoT.pdf and riepilogoD.pdf, portrait A4 pages drawn for a landscape sheet.
 //
 // The program places each template on a landscape A4 page turned by a quarter turn (the origin moved
 // to the top-right corner, axes rotated by 270 degrees), so the design is drawn here in landscape
@@ -142,6 +142,18 @@ void DrawSchedaNO(Sheet& s)
     s.TextRight(26.1, 18.0, "Lista ONU 1267:", 9);
 }
 
+// A record the run could not verify: its reason at (5.3, 8.6) and below (Times 13), no list dates.
+void DrawSchedaNV(Sheet& s)
+{
+    SheetCommon(s);
+    s.Box(0.5, 4.3, 28.7, 0.75, QColor(215, 110, 0));
+    s.Centred(4.85, "NON VERIFICATO - LA RICERCA DEL NOMINATIVO NON HA DATO UN ESITO", 12, true, Qt::white);
+    s.Box(0.5, 6.0, 28.7, 6.0);
+    s.Text(1.0, 7.0, "Il nominativo non risulta cercato nelle liste con esito certo: questa scheda non attesta alcun esito.", 11, true);
+    s.TextRight(5.0, 8.6, "Motivo:", 12, true);
+    s.Text(1.0, 14.0, "Ripetere la verifica del nominativo quando la causa indicata e' stata rimossa.", 10);
+}
+
 void DrawRiepilogoT(Sheet& s)
 {
     Header(s, "VERIFICA DI MASSA - RIEPILOGO");
@@ -204,6 +216,7 @@ int main(int argc, char** argv)
     const std::pair<const char*, std::function<void(Sheet&)>> templates[] = {
         {"SchedaSI.pdf", DrawSchedaSI},
         {"SchedaNO.pdf", DrawSchedaNO},
+        {"SchedaNV.pdf", DrawSchedaNV},
         {"riepilogoT.pdf", DrawRiepilogoT},
         {"riepilogoD.pdf", DrawRiepilogoD},
     };

@@ -12,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -208,6 +209,94 @@ TEST_F(Window, SpreadsheetChoiceChangesTheConfirmButton)
     EXPECT_EQ(confirm->text(), QStringLiteral("Conferma VERIFICA per gli operatori selezionati"));
 }
 
+// A file dialog cancelled after a spreadsheet was chosen gives the sibling shown back as the
+// source: the run verifies its selected operators, with no "no source" message.
+TEST_F(Window, CancelledFileDialogGivesTheShownSiblingBack)
+{
+    siblings.addZarva(TwoZarvaOperators());
+    open();
+    click("pdfRiepilogo");
+    dialogs.answerNextOpen(program.filePath(QStringLiteral("nomi.csv")));
+    click("rfbase");
+    click("rfbase");  // cancelled
+    doubleClickRow(0);
+    click("bCOPIA");
+    EXPECT_FALSE(dialogs.anyTextContains(QStringLiteral("Indicare il file Excel"))) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(searchedNames(), (QStringList{QStringLiteral("ROSSI MARIO"), QStringLiteral("BIANCHI LUCA"),
+                                            QStringLiteral("VERDI ANNA")}));
+    EXPECT_FALSE(window->isVisible());
+}
+
+// Share of the widget's pixels, as drawn on screen, that are exactly `colour`.
+double ColourShare(QWidget* widget, const QColor& colour)
+{
+    const QImage image = widget->grab().toImage();
+    qint64 hits = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            hits += image.pixelColor(x, y).rgb() == colour.rgb() ? 1 : 0;
+    return image.isNull() ? 0.0 : double(hits) / (double(image.width()) * image.height());
+}
+
+// The chosen source option shows the focus colour on screen (not only in its palette), the other
+// one loses it.
+TEST_F(Window, ChosenSourceOptionIsHighlightedOnScreen)
+{
+    siblings.addZarva(TwoZarvaOperators());
+    siblings.addMovik(MovikOperators());
+    open();
+    auto* zarva = control<QRadioButton>("OZarva");
+    auto* movik = control<QRadioButton>("OMovik");
+    click("OZarva");
+    EXPECT_GT(ColourShare(zarva, ctx.app.FocusColour), 0.5);
+    EXPECT_EQ(ColourShare(movik, ctx.app.FocusColour), 0.0);
+    click("OMovik");
+    EXPECT_EQ(ColourShare(zarva, ctx.app.FocusColour), 0.0);
+    EXPECT_GT(ColourShare(movik, ctx.app.FocusColour), 0.5);
+}
+
+// Captions stay whole and apart: the sheets check box ends before the frame of names per page; a
+// list with nothing read yet has no column heading to show.
+TEST_F(Window, CaptionsDoNotRunIntoOneAnother)
+{
+    open();
+    auto* sheets = control<QCheckBox>("pdfSchede");
+    auto* frame = control<QGroupBox>("FPag");
+    ASSERT_TRUE(frame->isVisible());
+    const QRect sheetsText(sheets->mapTo(window.get(), QPoint(0, 0)), sheets->sizeHint());
+    const QRect frameBox(frame->mapTo(window.get(), QPoint(0, 0)), frame->size());
+    EXPECT_FALSE(sheetsText.intersects(frameBox));
+    EXPECT_GE(sheets->width(), sheets->sizeHint().width());
+    EXPECT_EQ(list()->topLevelItemCount(), 0);
+    EXPECT_EQ(list()->headerItem()->text(0), QString());
+}
+
+// Before a spreadsheet run the window shows what will be read - file, heading, counts of names and
+// blank rows, the first names - so that a heading or a gap is seen before starting; a file that
+// cannot be read says so in the same place; a cancelled choice takes the preview away.
+TEST_F(Window, ChosenSpreadsheetIsPreviewedBeforeTheRun)
+{
+    open();
+    auto* preview = control<QLabel>("LaFoglio");
+    EXPECT_FALSE(preview->isVisible());
+    program.writeFile(QStringLiteral("clienti.csv"), "Nominativo\r\nROSSI MARIO\r\n\r\n  \r\nVERDI ANNA\r\n");
+    dialogs.answerNextOpen(program.filePath(QStringLiteral("clienti.csv")));
+    click("rfbase");
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->text(), QStringLiteral("File: clienti.csv\n"
+                                              "Riga 1 (intestazione, non verificata): \"Nominativo\"\n"
+                                              "Righe lette: 4 - nominativi: 2 - righe vuote saltate: 2 - righe in errore: 0\n"
+                                              "Primi nominativi: riga 2: ROSSI MARIO; riga 5: VERDI ANNA"));
+
+    program.writeFile(QStringLiteral("rotto.xlsx"), QByteArray("PK\x03\x04 non e' un foglio"));
+    dialogs.answerNextOpen(program.filePath(QStringLiteral("rotto.xlsx")));
+    click("rfbase");
+    EXPECT_TRUE(preview->text().startsWith(QStringLiteral("Il file \"rotto.xlsx\" è danneggiato"))) << preview->text().toStdString();
+
+    click("rfbase");  // cancelled
+    EXPECT_FALSE(preview->isVisible());
+}
+
 // A run from the real button: the window locks itself while records are searched (a second start
 // or closing is refused), shows its progress, and closes itself at the end.
 TEST_F(Window, RunFromTheButtonLocksTheWindowAndClosesIt)
@@ -253,6 +342,10 @@ TEST_F(Window, InterrompiStopsAfterTheCurrentRecord)
     EXPECT_TRUE(logBytes().contains("VERIFICA INTERROTTA DALL'UTENTE\r\n"));
     EXPECT_FALSE(logBytes().contains("BETA SNC"));
     EXPECT_FALSE(window->isVisible());
+    // The last message says the run is incomplete.
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.messages.back().text.startsWith(QStringLiteral("VERIFICA INCOMPLETA: 2 anagrafiche NON VERIFICATE su 3 lette")))
+        << dialogs.messages.back().text.toStdString();
 }
 
 TEST_F(Window, AnInvalidDateStartsNoRun)

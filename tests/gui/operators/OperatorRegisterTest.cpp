@@ -372,7 +372,7 @@ TEST_F(OperatorRegister, FailedSearchOpensNoOutcome)
         {"fault", "OSAMA BIN LADEN",
          "<Envelope><Body><Fault><Reason><Text>namespace errato</Text></Reason></Fault></Body></Envelope>",
          QString::fromUtf8("La ricerca non è stata eseguita: Il servizio di ricerca ha risposto con un errore: namespace errato")},
-        {"no usable character", "ßßß", {},
+        {"no usable character", "★★★", {},
          QString::fromUtf8("La ricerca non è stata eseguita: Il nominativo non contiene lettere o cifre da cercare")},
     };
     FOPC& window = open();
