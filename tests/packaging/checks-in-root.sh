@@ -78,11 +78,12 @@ done
 dpkg-query -W -f='${Conffiles}\n' kivo | grep -q "/etc/kivo/configurazione.ini" || fail "configurazione.ini is not a conffile"
 desktop-file-validate /usr/share/applications/kivo.desktop
 grep -qx "Categories=Office;Finance;" /usr/share/applications/kivo.desktop || fail "desktop entry category"
-for page in /usr/share/man/man1/kivo.1.gz /usr/share/man/man1/kivo-verifica.1.gz /usr/share/man/man8/kivo-service.8.gz; do
+for page in /usr/share/man/man1/kivo.1.gz /usr/share/man/man1/kivo-verifica.1.gz /usr/share/man/man1/kivo-liste.1.gz /usr/share/man/man8/kivo-service.8.gz; do
   warnings=$(zcat "$page" | groff -man -ww -z -Tutf8 2>&1 || true)
   [ -z "$warnings" ] || fail "man page $page: $warnings"
 done
 kivo-verifica --help | grep -q -- "--zarva" || fail "kivo-verifica --help from the PATH"
+[ -L /etc/systemd/system/timers.target.wants/kivo-liste.timer ] || fail "the list fetch timer is not enabled"
 
 step "the service's user and lists"
 getent passwd kivo >/dev/null || fail "no user kivo"
