@@ -1,6 +1,7 @@
 // Listed names typed the ways screening users type them. Every kind changes a listed name in one
 // way only, so that a miss says which rule failed.
 
+#include "RandomPicks.h"
 #include "RecallCases.h"
 
 #include "text/TextNormalise.h"
@@ -18,13 +19,6 @@ using service::ListEntry;
 using Tokens = std::vector<std::string>;
 
 namespace {
-
-std::size_t Pick(std::mt19937& random, std::size_t count)
-{
-    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
-}
-
-bool Chance(std::mt19937& random, double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; }
 
 char RandomLetter(std::mt19937& random) { return static_cast<char>('A' + Pick(random, 26)); }
 

@@ -2,6 +2,7 @@
 // given name shortened (NIC or NICK for NICOLAS). Kept apart from the other kinds, with a generator
 // of their own, so that adding them leaves the other cases as they were.
 
+#include "RandomPicks.h"
 #include "RecallCases.h"
 
 #include "matching/ArabicNameParts.h"
@@ -18,13 +19,6 @@ using service::ListEntry;
 using Tokens = std::vector<std::string>;
 
 namespace {
-
-std::size_t Pick(std::mt19937& random, std::size_t count)
-{
-    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
-}
-
-bool Chance(std::mt19937& random, double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; }
 
 bool HasNonAscii(std::string_view text)
 {
