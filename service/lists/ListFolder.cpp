@@ -60,9 +60,16 @@ ListSource SourceOf(const std::string& list, const DatedList& loaded, const std:
     return s;
 }
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+// Every answer carries each list's date, and clients trust an answer only when all three are
+// dates: a list served under "yesterday" would make every search fail, or worse, be misread.
+void RequireListDate(const std::string& list, const std::string& date, const std::string& dateFrom)
+{
+    if (!IsCalendarDate(date))
+        throw std::runtime_error(list + " list date '" + date + "' (" + dateFrom + ") is not a date yyyy-mm-dd");
+}
 
-// yyyy-mm-dd naming a day of the calendar.
+}  // namespace
+
 bool IsCalendarDate(const std::string& text)
 {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
@@ -73,18 +80,9 @@ bool IsCalendarDate(const std::string& text)
     const int day = std::stoi(text.substr(8, 2));
     static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (year < 1900 || month < 1 || month > 12 || day < 1) return false;
-    return day <= kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
-
-// Every answer carries each list's date, and clients trust an answer only when all three are
-// dates: a list served under "yesterday" would make every search fail, or worse, be misread.
-void RequireListDate(const std::string& list, const std::string& date, const std::string& dateFrom)
-{
-    if (!IsCalendarDate(date))
-        throw std::runtime_error(list + " list date '" + date + "' (" + dateFrom + ") is not a date yyyy-mm-dd");
-}
-
-}  // namespace
 
 std::string ListPathIn(const std::string& code, const std::string& listFolder)
 {

@@ -94,4 +94,7 @@ std::string DescribeSource(const ListSource& source);
 // beside the executable when it is there, else from the source tree.
 std::string SampleListsFolder();
 
+// yyyy-mm-dd naming a day of the calendar (from 1900): the only date a list may be served under.
+bool IsCalendarDate(const std::string& date);
+
 }  // namespace kivo::service

@@ -27,18 +27,6 @@ std::string FallText(const ListSource& before, const ListSource& now)
 
 }  // namespace
 
-bool IsCalendarDate(const std::string& date)
-{
-    if (date.size() != 10 || date[4] != '-' || date[7] != '-') return false;
-    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
-        if (date[i] < '0' || date[i] > '9') return false;
-    const int year = std::stoi(date.substr(0, 4)), month = std::stoi(date.substr(5, 2)), day = std::stoi(date.substr(8, 2));
-    if (month < 1 || month > 12 || day < 1) return false;
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-}
-
 ListVerdict ValidateIncomingList(const std::string& code, const std::string& incoming, const std::string& current,
                                  bool acceptShrink, std::time_t now)
 {

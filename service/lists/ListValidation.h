@@ -20,7 +20,4 @@ struct ListVerdict {
 ListVerdict ValidateIncomingList(const std::string& code, const std::string& incoming, const std::string& current,
                                  bool acceptShrink, std::time_t now);
 
-// True for a real calendar day written yyyy-mm-dd.
-bool IsCalendarDate(const std::string& date);
-
 }  // namespace kivo::service
