@@ -19,7 +19,7 @@ if [ -z "$service" ]; then
   cmake --build "$build" -j2 --target kivo-service >/dev/null
   service="$build/kivo/kivo-service"
 fi
-cmake --build "$build" -j2 --target kivo-verifica kivo_massa_floor >/dev/null
+cmake --build "$build" -j2 --target kivo-verifica kivo_database kivo_massa_floor >/dev/null
 
 work="$(mktemp -d)"
 service_pid=""

@@ -212,6 +212,11 @@ QString Database::dialect(const QString& sql) const
 
 namespace {
 
+[[noreturn]] void FailNotOpen()
+{
+    throw KivoError(ErrorNumber::DatabaseStatement, QStringLiteral("Il database non è aperto."), kSource);
+}
+
 [[noreturn]] void FailStatement(const QSqlError& error, DatabaseKind kind, const QString& location)
 {
     const QString description = kind == DatabaseKind::SQLite
@@ -225,7 +230,7 @@ namespace {
 QSqlQuery Database::select(const QString& sql) const
 {
     if (!isOpen())
-        throw KivoError(ErrorNumber::DatabaseStatement, QStringLiteral("Il database non è aperto."), kSource);
+        FailNotOpen();
     QSqlQuery query(handle_->db);
     query.setForwardOnly(true);
     if (!query.exec(dialect(sql)))
@@ -248,7 +253,7 @@ const QString kOdbcLockStatement = QStringLiteral("SELECT pg_advisory_xact_lock(
 void Database::exclusively(const std::function<void()>& work) const
 {
     if (!isOpen())
-        throw KivoError(ErrorNumber::DatabaseStatement, QStringLiteral("Il database non è aperto."), kSource);
+        FailNotOpen();
     QSqlDatabase& db = handle_->db;
     const bool odbc = handle_->kind == DatabaseKind::Odbc;
     const auto rollback = [&] { odbc ? db.rollback() : QSqlQuery(db).exec(QStringLiteral("ROLLBACK")); };
@@ -280,6 +285,23 @@ void Database::exclusively(const std::function<void()>& work) const
             throw;
         }
     }
+}
+
+void Database::beginTransaction() const
+{
+    if (!isOpen())
+        FailNotOpen();
+    // SQLite: a deferred BEGIN, so that the write lock is taken only by the first row written.
+    if (!handle_->db.transaction())
+        FailStatement(handle_->db.lastError(), handle_->kind, handle_->location);
+}
+
+void Database::rollbackTransaction() const
+{
+    if (!isOpen())
+        FailNotOpen();
+    if (!handle_->db.rollback())
+        FailStatement(handle_->db.lastError(), handle_->kind, handle_->location);
 }
 
 std::optional<QSqlRecord> Database::firstRow(const QString& sql) const

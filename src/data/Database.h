@@ -49,6 +49,11 @@ public:
     QString dialect(const QString& sql) const;
 
 private:
+    friend class ScratchRows;
+    // A plain transaction, begun and always rolled back (ScratchRows); throw KivoError.
+    void beginTransaction() const;
+    void rollbackTransaction() const;
+
     struct Handle;
     std::shared_ptr<Handle> handle_;
 };

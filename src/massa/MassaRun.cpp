@@ -1,7 +1,7 @@
 #include "massa/MassaRun.h"
 
 #include "data/RunIdentifier.h"
-#include "data/SqlText.h"
+#include "data/ScratchRows.h"
 #include "massa/MassaLog.h"
 #include "massa/MassaRunLock.h"
 #include "platform/DesktopOpen.h"
@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <optional>
 
 namespace {
 
@@ -77,7 +78,6 @@ private:
     void processRecord(MassDocuments& documents, const MassRecord& record, int total);
     void recordNotVerified(MassDocuments& documents, const MassRecord& record, const QString& reason);
     void stop(const QString& logLine, const QString& reason, const QString& notSearched, MassaEnding ending);
-    void deleteHits();
     void recordError(const QString& name, const QString& message);
     void finalMessages();
     void incompleteMessage();
@@ -375,14 +375,14 @@ void Run::processRecord(MassDocuments& documents, const MassRecord& record, int 
         recordNotVerified(documents, record, record.error);
         return;
     }
+    // The record's hits are stored only for its documents to read back, and dropped with the
+    // transaction once they are drawn (ScratchRows): one transaction per record, nothing written.
+    std::optional<ScratchRows> hits;
     try {
+        hits.emplace(ctx_.app.Connection);
         NameSearch(ctx_, record.name.trimmed());
     } catch (const KivoError& error) {
-        try {
-            deleteHits();  // hits stored before the failure go as well
-        } catch (const KivoError&) {
-            // The failure is logged below; a second one says nothing new.
-        }
+        hits.reset();  // hits stored before the failure go as well
         recordNotVerified(documents, record, error.description);
         if (error.kind == ErrorKind::Transport)
             stop(QStringLiteral("VERIFICA INTERROTTA - SERVIZIO DI RICERCA NON RAGGIUNGIBILE"),
@@ -403,7 +403,7 @@ void Run::processRecord(MassDocuments& documents, const MassRecord& record, int 
         recordError(record.name, error.description);
     }
     try {
-        deleteHits();
+        hits->drop();
     } catch (const KivoError& error) {
         recordError(record.name, error.description);
     }
@@ -426,11 +426,6 @@ void Run::stop(const QString& logLine, const QString& reason, const QString& not
     notSearched_ = notSearched;
     stopEnding_ = ending;
     log_.interrupted(logLine);
-}
-
-void Run::deleteHits()
-{
-    ctx_.app.Connection.execute(QStringLiteral("DELETE FROM INDICE WHERE IDRIC=") + SqlQuote(ctx_.search.RunId));
 }
 
 // Something other than the search failed: the record keeps its outcome, the run reports the error.

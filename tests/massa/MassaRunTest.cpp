@@ -4,6 +4,7 @@
 #include "MassaFixture.h"
 #include "massa/MassaLog.h"
 #include "massa/MassaSources.h"
+#include "support/PdfReadBack.h"
 
 #include <QDate>
 #include <QDir>
@@ -201,6 +202,35 @@ TEST_F(MassaRun, RunIdentifiersDifferByTheirSequenceNumber)
     }
     EXPECT_EQ(indiceRows(), 0);
     EXPECT_EQ(ctx.search.HitCount, 3);
+}
+
+// A record's hits are stored only for its documents: the sheet of the record found lists them, yet
+// the run commits nothing (the database's write-ahead log does not grow) and leaves no row.
+TEST_F(MassaRun, HitsReachTheSheetsWithoutBeingWrittenToTheDatabase)
+{
+    program.copyResource(QStringLiteral("stampe"));
+    siblings.addZarva(TwoZarvaOperators());
+    ASSERT_TRUE(SiblingConnection(ctx, Sibling::ZARVA));
+    server.answerNext(ListAnswer());
+    server.answerNext(ListAnswer({"ROSSI MARIO", "ROSSI MARIO JR"}));
+    server.answerNext(ListAnswer());
+    dialogs.answerNextMessage(MessageAnswer::No);
+    const QString wal = program.databasePath() + QStringLiteral("-wal");
+    const qint64 walBefore = QFileInfo(wal).size();
+    MassaRequest request = Request(MassSource::ZARVA, {{QStringLiteral("Z1"), QStringLiteral("05")}});
+    request.sheets = true;
+    request.askForPaths = false;
+    request.openDocuments = false;
+    request.sheetsPath = program.filePath(QStringLiteral("schede.pdf"));
+
+    const MassaOutcome outcome = run(request);
+    EXPECT_EQ(outcome.ending, MassaEnding::Completed);
+    EXPECT_TRUE(outcome.documentFailures.isEmpty()) << outcome.documentFailures.join(u';').toStdString();
+
+    const QString sheets = PdfText(request.sheetsPath);
+    EXPECT_TRUE(sheets.contains(QStringLiteral("ROSSI MARIO JR"))) << sheets.toStdString();
+    EXPECT_EQ(QFileInfo(wal).size(), walBefore);
+    EXPECT_EQ(indiceRows(), 0);
 }
 
 // "Interrompi": the run stops after the current record; the records not reached are NON VERIFICATO
