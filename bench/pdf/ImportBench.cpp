@@ -3,9 +3,10 @@
 // process of its own, so that its peak memory (maximum resident set) is its own.
 //
 //   bash scripts/bench-pdf-import.sh [pages]   (runs kivo_bench_import)
-//   kivo_bench_import [pages]      (default 10000; ours also runs with Flate compression, as
-//                                   PoDoFo compresses, and with a tenth of the pages to show
-//                                   that memory does not grow with the page count)
+//   kivo_bench_import [pages]      (default 10000; ours runs with Flate compression, as PoDoFo
+//                                   compresses, which is the one ratio printed; then with plain
+//                                   streams, and with a tenth of the pages to show that memory
+//                                   does not grow with the page count)
 
 #include "pdf/PdfWriter.h"
 
@@ -184,11 +185,13 @@ int main(int argc, char** argv)
     const std::string precomputed = ReadWhole(flate), floorOut = folder + "/kivo-bench-floor.pdf";
     const Measure floor = InChild([&] { PrecomputedBytes(precomputed, floorOut); }, floorOut);
     std::printf("%-26s %7s %8s %8s %11s %13s\n", "writer", "pages", "cpu s", "wall s", "peak KB", "output bytes");
+    // Ratios only between like outputs: PoDoFo's content streams are compressed, so ours with Flate
+    // (and its bytes written as the floor). The plain output does less work and gets no ratio.
     Print("PoDoFo 0.9.8, CreatePages", pages, peer, nullptr);
-    Print("PdfWriter", pages, mine, &peer);
     Print("PdfWriter, Flate 0", pages, compressed, &peer);
     Print("floor: same bytes written", pages, floor, &peer);
-    Print("PdfWriter (1/10 pages)", pages / 10, tenth, nullptr);
+    Print("PdfWriter, plain streams", pages, mine, nullptr);
+    Print("PdfWriter (1/10, plain)", pages / 10, tenth, nullptr);
     std::printf("PdfWriter peak memory, %d pages vs %d pages: %.3fx\n", pages, pages / 10,
                 double(mine.peakKb) / double(tenth.peakKb));
     std::printf("outputs: %s %s\n", ours.c_str(), podofo.c_str());

@@ -3,7 +3,10 @@
 // for many streams (one inflateInit, inflateReset per stream, output into a buffer the caller keeps),
 // libdeflate (one decompressor for all streams) and memcpy of the decoded bytes as the floor.
 // CPU time of the process, three repetitions, the median shown; for all streams and for the
-// streams under 1 KB, where the set-up of each stream weighs most.
+// streams under 1 KB, where the set-up of each stream weighs most. The streams written at bench time
+// repeat themselves (about 21:1), which favours long copies; so the same is measured on plain text
+// as well: the Markdown and CSV files of the shared folder beside the repository (../shared), one
+// zlib stream (level 6) per file. Each corpus prints its compression ratio.
 //
 //   kivo_bench_inflate <pdf files...>   (bash scripts/bench-deflate.sh writes and passes them)
 
@@ -22,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -71,7 +75,8 @@ void Report(const char* title, const std::vector<Contender>& contenders, const s
         compressed += s.compressed.size();
         decoded += s.decoded.size();
     }
-    std::printf("\n%s: %zu streams, %zu bytes compressed, %zu decoded\n", title, samples.size(), compressed, decoded);
+    std::printf("\n%s: %zu streams, %zu bytes compressed, %zu decoded (%.1f:1)\n", title, samples.size(), compressed,
+                decoded, double(decoded) / double(std::max<size_t>(compressed, 1)));
     const std::vector<double> seconds = PassSeconds(contenders, samples);
     const double zlib = seconds[1];
     std::printf("%-22s %12s %14s %12s %12s\n", "inflate", "MB/s", "us/stream", "speed/zlib", "speed/ours");
@@ -84,6 +89,38 @@ void Report(const char* title, const std::vector<Contender>& contenders, const s
 {
     std::fprintf(stderr, "kivo_bench_inflate: %s\n", what.c_str());
     std::exit(1);
+}
+
+std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Plain text as a PDF stream holds it: each Markdown and CSV file of the shared folder compressed
+// whole by zlib at its default level.
+std::vector<Sample> PlainTextSamples()
+{
+    const std::filesystem::path shared = std::filesystem::path(KIVO_SOURCE_DIR) / ".." / "shared";
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(shared, ec))
+        if (entry.path().extension() == ".md" || entry.path().extension() == ".csv") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::vector<Sample> samples;
+    for (const auto& file : files) {
+        std::string text = ReadAll(file);
+        if (text.empty()) continue;
+        uLongf size = compressBound(uLong(text.size()));
+        std::string compressed(size, '\0');
+        if (compress2(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+                      uLong(text.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+            Fail("zlib could not compress " + file.string());
+        compressed.resize(size);
+        if (PdfFilters::FlateDecode(compressed).data != text) Fail(file.string() + ": our inflate differs from the text");
+        samples.push_back({std::move(compressed), std::move(text)});
+    }
+    return samples;
 }
 
 }  // namespace
@@ -112,8 +149,10 @@ int main(int argc, char** argv)
     if (samples.empty()) Fail("no Flate content streams in the files given");
     for (const auto& [file, count] : perFile) std::printf("corpus: %-40s %5d content streams\n", file.c_str(), count);
 
+    const std::vector<Sample> text = PlainTextSamples();
     size_t largest = 0;
     for (const Sample& s : samples) largest = std::max(largest, s.decoded.size());
+    for (const Sample& s : text) largest = std::max(largest, s.decoded.size());
     std::string out(largest, '\0');
     z_stream z{};
     if (inflateInit(&z) != Z_OK) Fail("inflateInit failed");
@@ -144,7 +183,9 @@ int main(int argc, char** argv)
         {"memcpy (floor)", [&](const Sample& s) { std::memcpy(out.data(), s.decoded.data(), s.decoded.size()); }},
     };
     // Each peer once on every stream against what ours decoded, before any timing.
-    for (const Sample& s : samples) {
+    std::vector<Sample> checked = samples;
+    checked.insert(checked.end(), text.begin(), text.end());
+    for (const Sample& s : checked) {
         zlibInflate(s);
         if (out.compare(0, s.decoded.size(), s.decoded) != 0) Fail("zlib and ours disagree on a stream");
         libdeflateInflate(s);
@@ -157,6 +198,10 @@ int main(int argc, char** argv)
     std::printf("load average at start: %s\n", LoadAverage().c_str());
     Report("all content streams", contenders, samples);
     Report("content streams under 1 KB", contenders, small);
+    if (text.empty())
+        std::printf("\nplain text: no Markdown or CSV file in ../shared, not measured\n");
+    else
+        Report("plain text (../shared Markdown and CSV files)", contenders, text);
     std::printf("\nload average at end: %s\n", LoadAverage().c_str());
     inflateEnd(&z);
     libdeflate_free_decompressor(ld);
