@@ -3,6 +3,7 @@
 // only when complete.
 #include "massa/MassDocumentsState.h"
 
+#include "massa/DiskFlush.h"
 #include "platform/DesktopOpen.h"
 #include "platform/FileErrors.h"
 #include "platform/KivoError.h"
@@ -13,6 +14,7 @@
 #include <QStringList>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -60,6 +62,12 @@ void CompletePending(PendingPdf& pdf, Dialogs* showWith, QStringList& failures)
         return;
     }
     pdf.writer.reset();
+    // On disk before it takes its name: a power cut never leaves an empty file under the final name.
+    if (!FlushFileToDisk(pdf.temporary)) {
+        failures << QStringLiteral("PDF ") + pdf.target + QStringLiteral(" non salvato: ") + QString::fromLocal8Bit(std::strerror(errno));
+        DiscardPending(pdf);
+        return;
+    }
     // rename() replaces an older file of that name in one step.
     if (std::rename(QFile::encodeName(pdf.temporary).constData(), QFile::encodeName(pdf.target).constData()) != 0) {
         failures << QStringLiteral("PDF ") + pdf.target + QStringLiteral(": impossibile rinominare ") + pdf.temporary;
@@ -67,6 +75,9 @@ void CompletePending(PendingPdf& pdf, Dialogs* showWith, QStringList& failures)
         return;
     }
     pdf.temporary.clear();
+    if (!FlushFolderToDisk(QFileInfo(pdf.target).absolutePath()))
+        failures << QStringLiteral("PDF ") + pdf.target + QStringLiteral(": nome non registrato su disco: ") +
+                        QString::fromLocal8Bit(std::strerror(errno));
     pdf.finished = pdf.target;
     if (showWith)
         DesktopOpenOrTell(*showWith, pdf.finished, QStringLiteral("Elaborazione di Massa"));

@@ -2,6 +2,7 @@
 
 #include "data/RunIdentifier.h"
 #include "data/ScratchRows.h"
+#include "massa/DiskFlush.h"
 #include "massa/MassaLog.h"
 #include "massa/MassaRunLock.h"
 #include "platform/DesktopOpen.h"
@@ -12,6 +13,9 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <malloc.h>
 #include <optional>
 
 namespace {
@@ -39,6 +43,17 @@ QString FoundQuestionTitle(MassSource source)
 {
     return source == MassSource::Excel ? QStringLiteral("Elaborazione Anagrafiche foglio Excel")
                                        : QStringLiteral("Elaborazione Anagrafice ZARVA");
+}
+
+// Every attachment is a document of its own: its writer and layout take and free a few hundred KB.
+// glibc hands freed memory at the top of the heap back to the system as soon as it passes 128 KB
+// (and maps blocks from 128 KB up on their own), so each record gave it back and faulted it in
+// again: two brk calls and the page faults of that memory per record, more time than the report
+// itself. The run keeps up to 8 MiB, and takes blocks up to 4 MiB from the heap.
+void KeepFreedMemoryForTheNextRecord()
+{
+    mallopt(M_TRIM_THRESHOLD, 8 << 20);
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
 }
 
 std::vector<MassRecord> SpreadsheetRecords(const SpreadsheetNames& sheet)
@@ -75,6 +90,7 @@ private:
     bool beginDocuments(MassDocuments& documents, const MassOperator& op);
     QString documentPath(MassDocumentKind kind, const QString& proposed, const QString& given, const MassOperator& op) const;
     void finishDocuments(MassDocuments& documents);
+    void flushAttachments();
     void processRecord(MassDocuments& documents, const MassRecord& record, int total);
     void recordNotVerified(MassDocuments& documents, const MassRecord& record, const QString& reason);
     void stop(const QString& logLine, const QString& reason, const QString& notSearched, MassaEnding ending);
@@ -105,6 +121,7 @@ MassaOutcome Run::execute()
 {
     if (!checksPass())
         return outcome_;
+    KeepFreedMemoryForTheNextRecord();
     MassaRunLock lock(ctx_.programDir);
     if (!lock.held()) {
         outcome_.ending = MassaEnding::Busy;
@@ -276,6 +293,7 @@ RecordsEnd Run::runRecords(const MassOperator& op, const std::vector<MassRecord>
         }
         endOperatorRun();
         finishDocuments(documents);
+        flushAttachments();
     } else {
         endOperatorRun();
     }
@@ -362,6 +380,18 @@ void Run::finishDocuments(MassDocuments& documents)
         else
             toOpen_ << path;
     }
+}
+
+// The attachments are not flushed one by one (that would cost more than drawing them) but all at
+// once when the operator run ends, before the run says it is finished.
+void Run::flushAttachments()
+{
+    if (!attachments_ || totals_.verified() == 0)
+        return;
+    const QString root = isSpreadsheet() ? attachmentFolder_ : ctx_.sibling.attachmentsRoot;
+    if (!FlushFileSystemToDisk(root))
+        recordError(QStringLiteral("ALLEGATI"), QStringLiteral("allegati in ") + root + QStringLiteral(" non scritti su disco: ") +
+                                                    QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 void Run::processRecord(MassDocuments& documents, const MassRecord& record, int total)

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <ctime>
 #include <random>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +58,30 @@ std::string TemporaryFileName()
     char name[40];
     std::snprintf(name, sizeof name, "~%llX.pdf", std::strtoull(digits, nullptr, 10));
     return name;
+}
+
+// fopen(name, "wb"), except that a file that is already empty is not truncated again: ext4 flushes
+// a file truncated on opening to disk when it is closed, and the files written aside under a name
+// reserved by a temporary-file call (one per report of a mass verification) are all empty.
+std::FILE* OpenForWriting(const std::string& name)
+{
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || (status.st_size > 0 && ::ftruncate(fd, 0) != 0)) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (file == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return file;
 }
 
 }  // namespace
@@ -143,7 +170,7 @@ std::string PdfWriter::BeginDoc(const std::string& fileName)
     std::string name = fileName.empty() ? TemporaryFileName() : fileName;
     fileName_ = name;
     fileOffset_ = 0;
-    file_ = std::fopen(name.c_str(), "wb");
+    file_ = OpenForWriting(name);
     if (file_ == nullptr) {
         RecordError("BeginDoc", name, kPathAccessError, std::strerror(errno));
     } else {
