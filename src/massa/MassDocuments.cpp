@@ -187,6 +187,17 @@ QString MassDocumentState::OperatorLine() const
            op.province + QStringLiteral(")") + QStringLiteral(" -  P.IVA: ") + op.vatNumber;
 }
 
+const std::array<QString, 3>& MassDocumentState::ReadableDates()
+{
+    const SearchRun& search = ctx.search;
+    const std::array<QString, 3> read = {search.ListDateUE, search.ListDateUSA, search.ListDateTALEB};
+    if (read != listDatesRead || listDatesPrinted[0].isNull()) {
+        listDatesPrinted = ReadableListDates(search);
+        listDatesRead = read;
+    }
+    return listDatesPrinted;
+}
+
 std::string MassDocumentState::TemplatePath(const char* name) const
 {
     return QFile::encodeName(ctx.programPath(QStringLiteral("stampe/") + QLatin1String(name))).toStdString();
@@ -232,7 +243,7 @@ void MassDocuments::BeginSummary(const QString& path)
 void MassDocuments::RecordDocuments(const MassRecord& record)
 {
     if (!d_->titleDates)
-        d_->titleDates = ReadableListDates(d_->ctx.search);
+        d_->titleDates = d_->ReadableDates();
     QStringList failures;
     if (d_->options.attachments) {
         try {

@@ -59,11 +59,17 @@ struct MassDocumentState {
     // record was not verified, the title page plays an object that the end of the run defines.
     std::optional<std::array<QString, 3>> titleDates;
     bool titleDatesDeferred = false;
+    // The list dates of the last record as the sheets print them, and the answer's dates they were
+    // read from: the same for nearly every record of a run, so read once.
+    std::array<QString, 3> listDatesRead;
+    std::array<QString, 3> listDatesPrinted;
 
     MassDocumentState(AppContext& context, MassOperator oper, MassDocumentOptions opts)
         : ctx(context), op(std::move(oper)), options(std::move(opts)) {}
 
     QString OperatorLine() const;
+    // The list dates of the record just searched, dd/MM/yyyy.
+    const std::array<QString, 3>& ReadableDates();
     std::string TemplatePath(const char* name) const;
     std::string DateText() const { return options.verificationDate.toStdString(); }
 };

@@ -2,7 +2,6 @@
 #include "massa/MassDocumentsState.h"
 
 #include "data/SqlText.h"
-#include "reports/ListDates.h"
 
 #include <QSqlQuery>
 #include <exception>
@@ -34,14 +33,14 @@ void DrawHits(PdfWriter& writer, const AppContext& ctx)
     }
 }
 
-void DrawListDates(PdfWriter& writer, const SearchRun& search)
+void DrawListDates(PdfWriter& writer, MassDocumentState& s)
 {
     // The two templates keep the dates' box in different places and sizes.
-    const bool found = search.Found;
+    const bool found = s.ctx.search.Found;
     writer.SetFont("Tahoma", found ? 7 : 10, 0, 0);
     const float x = found ? 26.0f : 26.3f;
     const float ys[3] = {found ? 17.9f : 17.1f, found ? 18.3f : 17.5f, found ? 18.7f : 18.0f};
-    const std::array<QString, 3> dates = ReadableListDates(search);
+    const std::array<QString, 3>& dates = s.ReadableDates();
     for (int i = 0; i < 3; ++i)
         writer.DrawText(x, ys[i], Utf8(dates[i]), 1);
 }
@@ -96,7 +95,7 @@ void DrawSheet(MassDocumentState& s, const MassRecord& record)
             failure = std::current_exception();
         }
     }
-    DrawListDates(writer, s.ctx.search);
+    DrawListDates(writer, s);
     writer.EndPage();
     if (failure)
         std::rethrow_exception(failure);
