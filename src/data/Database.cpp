@@ -296,6 +296,18 @@ void Database::beginTransaction() const
         FailStatement(handle_->db.lastError(), handle_->kind, handle_->location);
 }
 
+void Database::commitTransaction() const
+{
+    if (!isOpen())
+        FailNotOpen();
+    QSqlDatabase& db = handle_->db;
+    if (!db.commit()) {
+        const QSqlError error = db.lastError();
+        db.rollback();
+        FailStatement(error, handle_->kind, handle_->location);
+    }
+}
+
 void Database::rollbackTransaction() const
 {
     if (!isOpen())

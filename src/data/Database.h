@@ -49,9 +49,10 @@ public:
     QString dialect(const QString& sql) const;
 
 private:
-    friend class ScratchRows;
-    // A plain transaction, begun and always rolled back (ScratchRows); throw KivoError.
+    friend class Transaction;
+    // A plain transaction (class Transaction); throw KivoError. A commit that fails is rolled back.
     void beginTransaction() const;
+    void commitTransaction() const;
     void rollbackTransaction() const;
 
     struct Handle;

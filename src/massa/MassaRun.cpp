@@ -1,7 +1,8 @@
 #include "massa/MassaRun.h"
 
 #include "data/RunIdentifier.h"
-#include "data/ScratchRows.h"
+#include "data/SqlText.h"
+#include "data/Transaction.h"
 #include "massa/DiskFlush.h"
 #include "massa/MassaLog.h"
 #include "massa/MassaRunLock.h"
@@ -91,6 +92,7 @@ private:
     QString documentPath(MassDocumentKind kind, const QString& proposed, const QString& given, const MassOperator& op) const;
     void finishDocuments(MassDocuments& documents);
     void flushAttachments();
+    void deleteHits();
     void processRecord(MassDocuments& documents, const MassRecord& record, int total);
     void recordNotVerified(MassDocuments& documents, const MassRecord& record, const QString& reason);
     void stop(const QString& logLine, const QString& reason, const QString& notSearched, MassaEnding ending);
@@ -269,6 +271,9 @@ RecordsEnd Run::runRecords(const MassOperator& op, const std::vector<MassRecord>
     const int total = int(records.size());
     progress_.recordsCounted(total);
     ctx_.search.SearchKind = QStringLiteral("N");
+    // The customers are remembered as screened for this operator: the sibling's, or the one of our
+    // register that a spreadsheet run prints.
+    ctx_.search.OperatorCode = isSpreadsheet() ? ctx_.app.CurrentOperator : op.code;
     prog_ = 0;
     totals_.read = total;
     outcome_.read += total;
@@ -405,14 +410,14 @@ void Run::processRecord(MassDocuments& documents, const MassRecord& record, int 
         recordNotVerified(documents, record, record.error);
         return;
     }
-    // The record's hits are stored only for its documents to read back, and dropped with the
-    // transaction once they are drawn (ScratchRows): one transaction per record, nothing written.
-    std::optional<ScratchRows> hits;
+    // One transaction per record: its hits are stored for its documents to read, its subject is
+    // remembered, the hits are deleted again and all is committed once; a failure keeps nothing.
+    std::optional<Transaction> stored;
     try {
-        hits.emplace(ctx_.app.Connection);
+        stored.emplace(ctx_.app.Connection);
         NameSearch(ctx_, record.name.trimmed());
     } catch (const KivoError& error) {
-        hits.reset();  // hits stored before the failure go as well
+        stored.reset();  // hits stored before the failure go as well
         recordNotVerified(documents, record, error.description);
         if (error.kind == ErrorKind::Transport)
             stop(QStringLiteral("VERIFICA INTERROTTA - SERVIZIO DI RICERCA NON RAGGIUNGIBILE"),
@@ -433,10 +438,16 @@ void Run::processRecord(MassDocuments& documents, const MassRecord& record, int 
         recordError(record.name, error.description);
     }
     try {
-        hits->drop();
+        deleteHits();
+        stored->commit();
     } catch (const KivoError& error) {
         recordError(record.name, error.description);
     }
+}
+
+void Run::deleteHits()
+{
+    ctx_.app.Connection.execute(QStringLiteral("DELETE FROM INDICE WHERE IDRIC=") + SqlQuote(ctx_.search.RunId));
 }
 
 void Run::recordNotVerified(MassDocuments& documents, const MassRecord& record, const QString& reason)

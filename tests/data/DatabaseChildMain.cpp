@@ -6,9 +6,9 @@
 //   kivo_database_child claim-mass <connection string> <tag>
 //       the same with the identifier of a mass verification's first record, "<date>-<claimed
 //       second>-1", as two runs going at the same pace would both make it;
-//   kivo_database_child hold-scratch <connection string> <tag>
-//       stores one hit tagged <tag> as a mass verification stores a record's hits (ScratchRows),
-//       prints "stored" and waits there until it is killed;
+//   kivo_database_child hold-transaction <connection string> <tag>
+//       stores one hit tagged <tag> in a transaction, as a mass verification's record does, prints
+//       "stored" and waits there, uncommitted, until it is killed;
 //   kivo_database_child decide <connection string> <tag>
 //       records a false positive on the hit UE/<tag> of operator OP and subject ROSSI MARIO, its
 //       reason naming this process, and prints the reason.
@@ -16,7 +16,7 @@
 #include "data/Database.h"
 #include "data/HitDecisions.h"
 #include "data/RunIdentifier.h"
-#include "data/ScratchRows.h"
+#include "data/Transaction.h"
 #include "data/SqlText.h"
 #include "platform/KivoError.h"
 
@@ -44,9 +44,9 @@ void ClaimMassRecordAndStoreOneHit(const Database& db, const QString& tag)
                 tag);
 }
 
-[[noreturn]] void StoreScratchHitAndWait(const Database& db, const QString& tag)
+[[noreturn]] void StoreHitAndWaitUncommitted(const Database& db, const QString& tag)
 {
-    ScratchRows hits(db);
+    Transaction record(db);
     StoreOneHit(db, QStringLiteral("09/11/2012-10:00:00-1"), tag);
     std::printf("stored\n");
     std::fflush(stdout);
@@ -69,7 +69,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc != 4) {
-        std::fprintf(stderr, "uso: kivo_database_child write-operator|claim-run|claim-mass|hold-scratch|decide <connessione> <valore>\n");
+        std::fprintf(stderr, "uso: kivo_database_child write-operator|claim-run|claim-mass|hold-transaction|decide <connessione> <valore>\n");
         return 2;
     }
     const QString command = QString::fromLocal8Bit(argv[1]);
@@ -82,8 +82,8 @@ int main(int argc, char** argv)
             ClaimAndStoreOneHit(db, value);
         else if (command == QLatin1String("claim-mass"))
             ClaimMassRecordAndStoreOneHit(db, value);
-        else if (command == QLatin1String("hold-scratch"))
-            StoreScratchHitAndWait(db, value);
+        else if (command == QLatin1String("hold-transaction"))
+            StoreHitAndWaitUncommitted(db, value);
         else if (command == QLatin1String("decide"))
             DecideOnHit(db, value);
         else

@@ -11,6 +11,7 @@
 #include <QTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 namespace {
 
@@ -204,9 +205,31 @@ TEST_F(MassaRun, RunIdentifiersDifferByTheirSequenceNumber)
     EXPECT_EQ(ctx.search.HitCount, 3);
 }
 
-// A record's hits are stored only for its documents: the sheet of the record found lists them, yet
-// the run commits nothing (the database's write-ahead log does not grow) and leaves no row.
-TEST_F(MassaRun, HitsReachTheSheetsWithoutBeingWrittenToTheDatabase)
+// Commits written to the database's write-ahead log: frames that end a transaction carry the size
+// of the database (bytes 4-7 of their header), and only frames with the log's salts are current.
+int WalCommits(const QString& databasePath)
+{
+    QFile wal(databasePath + QStringLiteral("-wal"));
+    if (!wal.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray log = wal.readAll();
+    const auto word = [&](qsizetype at) { return qFromBigEndian<quint32>(log.constData() + at); };
+    if (log.size() < 32)
+        return 0;
+    const qsizetype frame = 24 + qsizetype(word(8));
+    int commits = 0;
+    for (qsizetype at = 32; at + frame <= log.size(); at += frame) {
+        if (log.mid(at + 8, 8) != log.mid(16, 8))
+            break;
+        commits += word(at + 4) != 0;
+    }
+    return commits;
+}
+
+// A record's hits are stored for its documents and deleted again, and its subject is remembered, in
+// one commit per record: the sheet of the record found lists its hits, no hit is left, every
+// customer is remembered, and the log of the database holds three commits for three records.
+TEST_F(MassaRun, EachRecordIsOneCommitThatLeavesNoHitBehind)
 {
     program.copyResource(QStringLiteral("stampe"));
     siblings.addZarva(TwoZarvaOperators());
@@ -215,8 +238,7 @@ TEST_F(MassaRun, HitsReachTheSheetsWithoutBeingWrittenToTheDatabase)
     server.answerNext(ListAnswer({"ROSSI MARIO", "ROSSI MARIO JR"}));
     server.answerNext(ListAnswer());
     dialogs.answerNextMessage(MessageAnswer::No);
-    const QString wal = program.databasePath() + QStringLiteral("-wal");
-    const qint64 walBefore = QFileInfo(wal).size();
+    const int commitsBefore = WalCommits(program.databasePath());
     MassaRequest request = Request(MassSource::ZARVA, {{QStringLiteral("Z1"), QStringLiteral("05")}});
     request.sheets = true;
     request.askForPaths = false;
@@ -224,13 +246,14 @@ TEST_F(MassaRun, HitsReachTheSheetsWithoutBeingWrittenToTheDatabase)
     request.sheetsPath = program.filePath(QStringLiteral("schede.pdf"));
 
     const MassaOutcome outcome = run(request);
+
     EXPECT_EQ(outcome.ending, MassaEnding::Completed);
     EXPECT_TRUE(outcome.documentFailures.isEmpty()) << outcome.documentFailures.join(u';').toStdString();
-
     const QString sheets = PdfText(request.sheetsPath);
     EXPECT_TRUE(sheets.contains(QStringLiteral("ROSSI MARIO JR"))) << sheets.toStdString();
-    EXPECT_EQ(QFileInfo(wal).size(), walBefore);
     EXPECT_EQ(indiceRows(), 0);
+    EXPECT_EQ(ctx.app.Connection.firstRow(QStringLiteral("SELECT count(*) FROM soggetti_controllati"))->value(0).toInt(), 3);
+    EXPECT_EQ(WalCommits(program.databasePath()) - commitsBefore, 3);
 }
 
 // "Interrompi": the run stops after the current record; the records not reached are NON VERIFICATO
@@ -345,6 +368,13 @@ TEST_F(MassaRun, FailedSearchIsLoggedAndTheRunGoesOn)
         QStringLiteral("VERIFICA INCOMPLETA: 1 anagrafiche NON VERIFICATE su 3 lette (2 verificate, 0 trovate).")))
         << dialogs.messages[0].text.toStdString();
     EXPECT_EQ(indiceRows(), 0);
+    // The customers verified are remembered as screened for their operator; the one not verified is not.
+    QSqlQuery remembered = ctx.app.Connection.select(
+        QStringLiteral("SELECT ocod || '/' || soggetto || '/' || tipo FROM soggetti_controllati ORDER BY 1"));
+    QStringList subjects;
+    while (remembered.next())
+        subjects << remembered.value(0).toString();
+    EXPECT_EQ(subjects, (QStringList{QStringLiteral("Z1/ROSSI MARIO/N"), QStringLiteral("Z1/VERDI ANNA/N")}));
 }
 
 // The checks before anything is logged, and the run without a selected operator.

@@ -1,12 +1,12 @@
-// The rows a mass verification stores for one record only: seen by the connection that stored them
-// while it draws the record's documents, by no other connection or process, and gone afterwards,
-// also when the process storing them is killed halfway. On SQLite and, when a data source is set
-// up, on PostgreSQL.
+// One transaction per mass verification record: what it stores is seen by its own connection only
+// until it commits, kept whole by the commit, dropped whole by a failure on the way, and dropped by
+// the database when the process storing it is killed halfway. On SQLite and, when a data source is
+// set up, on PostgreSQL.
 
 #include "TestDatabaseFiles.h"
 #include "data/Database.h"
-#include "data/ScratchRows.h"
 #include "data/SqlText.h"
+#include "data/Transaction.h"
 #include "platform/KivoError.h"
 
 #include <QProcess>
@@ -35,8 +35,13 @@ int HitsTagged(const Database& db, const QString& tag)
     return db.firstRow(QStringLiteral("SELECT count(*) FROM INDICE WHERE DBID=") + SqlQuote(tag))->value(0).toInt();
 }
 
+void DeleteHits(const Database& db, const QString& tag)
+{
+    db.execute(QStringLiteral("DELETE FROM INDICE WHERE DBID=") + SqlQuote(tag));
+}
+
 // Both engines: a file made from the schema, and the data source of the client/server edition.
-class ScratchRowsOn : public ::testing::TestWithParam<DatabaseKind> {
+class TransactionOn : public ::testing::TestWithParam<DatabaseKind> {
 protected:
     void SetUp() override
     {
@@ -54,54 +59,65 @@ protected:
     QString connection;
 };
 
-// The connection that stored the rows reads them; another one never sees them; after drop() they are
-// gone, the connection writes for good again, and a statement that failed inside the transaction
-// (which spoils the rest of it on PostgreSQL) does not spoil what follows.
-TEST_P(ScratchRowsOn, SeenOnlyByTheirOwnConnectionAndGoneWhenDropped)
+// A record's hits are read by its own connection and never by another one, which sees the commit
+// only: the subject kept, the hits deleted before it.
+TEST_P(TransactionOn, OtherConnectionsSeeTheCommitOnly)
 {
     const Database program = Database::Open(connection);
     const Database other = Database::Open(connection);
-    const QString tag = Tag();
-    {
-        ScratchRows hits(program);
-        StoreHit(program, tag);
-        StoreHit(program, tag);
-        EXPECT_EQ(HitsTagged(program, tag), 2);
-        EXPECT_EQ(HitsTagged(other, tag), 0);
-        EXPECT_THROW(program.execute(QStringLiteral("INSERT INTO NO_SUCH_TABLE VALUES (1)")), KivoError);
-        hits.drop();
-    }
-    EXPECT_EQ(HitsTagged(program, tag), 0);
+    const QString hits = Tag();
     const QString kept = Tag();
-    StoreHit(program, kept);
+    {
+        Transaction record(program);
+        StoreHit(program, hits);
+        StoreHit(program, hits);
+        StoreHit(program, kept);
+        EXPECT_EQ(HitsTagged(program, hits), 2);
+        EXPECT_EQ(HitsTagged(other, hits), 0);
+        EXPECT_EQ(HitsTagged(other, kept), 0);
+        DeleteHits(program, hits);
+        record.commit();
+    }
+    EXPECT_EQ(HitsTagged(other, hits), 0);
     EXPECT_EQ(HitsTagged(other, kept), 1);
-    program.execute(QStringLiteral("DELETE FROM INDICE WHERE DBID=") + SqlQuote(kept));
+    // The connection writes on its own again.
+    const QString after = Tag();
+    StoreHit(program, after);
+    EXPECT_EQ(HitsTagged(other, after), 1);
+    DeleteHits(program, kept);
+    DeleteHits(program, after);
 }
 
-// A failure on the way leaves the rows to the destructor: they go as well.
-TEST_P(ScratchRowsOn, DroppedWhenTheWorkFails)
+// A failure on the way leaves the transaction to its destructor: nothing of it is kept. A statement
+// that failed inside (which spoils the rest on PostgreSQL) does not spoil the connection.
+TEST_P(TransactionOn, FailureOnTheWayKeepsNothing)
 {
     const Database program = Database::Open(connection);
     const QString tag = Tag();
     try {
-        ScratchRows hits(program);
+        Transaction record(program);
         StoreHit(program, tag);
-        throw KivoError(ErrorNumber::Report, QStringLiteral("documento non scritto"), QStringLiteral("test"));
+        program.execute(QStringLiteral("INSERT INTO NO_SUCH_TABLE VALUES (1)"));
+        record.commit();
+        FAIL() << "a statement on a missing table went through";
     } catch (const KivoError&) {
     }
     EXPECT_EQ(HitsTagged(program, tag), 0);
     EXPECT_EQ(HitsTagged(Database::Open(connection), tag), 0);
+    StoreHit(program, tag);
+    EXPECT_EQ(HitsTagged(Database::Open(connection), tag), 1);
+    DeleteHits(program, tag);
 }
 
-// A second process stores a record's hit and is killed before it drops it: the program beside it
+// A second process stores a record's hit and is killed before it commits: the program beside it
 // never saw the row, finds none afterwards and writes at once (the lock died with the process).
-TEST_P(ScratchRowsOn, ProcessKilledHalfwayLeavesNoRowAndNoLock)
+TEST_P(TransactionOn, ProcessKilledHalfwayLeavesNoRowAndNoLock)
 {
     // Opened first: opening checks that the write lock can be had, and the child keeps it.
     const Database program = Database::Open(connection);
     const QString tag = Tag();
     QProcess child;
-    child.start(kChild, {QStringLiteral("hold-scratch"), connection, tag});
+    child.start(kChild, {QStringLiteral("hold-transaction"), connection, tag});
     ASSERT_TRUE(child.waitForStarted(10000));
     QByteArray said;
     while (!said.contains("stored") && child.state() == QProcess::Running && child.waitForReadyRead(30000))
@@ -116,10 +132,10 @@ TEST_P(ScratchRowsOn, ProcessKilledHalfwayLeavesNoRowAndNoLock)
     const QString kept = Tag();
     StoreHit(program, kept);
     EXPECT_EQ(HitsTagged(program, kept), 1);
-    program.execute(QStringLiteral("DELETE FROM INDICE WHERE DBID=") + SqlQuote(kept));
+    DeleteHits(program, kept);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, ScratchRowsOn, ::testing::Values(DatabaseKind::SQLite, DatabaseKind::Odbc),
+INSTANTIATE_TEST_SUITE_P(Engines, TransactionOn, ::testing::Values(DatabaseKind::SQLite, DatabaseKind::Odbc),
                          [](const ::testing::TestParamInfo<DatabaseKind>& info) {
                              return info.param == DatabaseKind::SQLite ? std::string("Sqlite") : std::string("Postgresql");
                          });

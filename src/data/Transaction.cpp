@@ -1,14 +1,14 @@
-#include "data/ScratchRows.h"
+#include "data/Transaction.h"
 
 #include "platform/KivoError.h"
 
-ScratchRows::ScratchRows(const Database& db) : db_(db)
+Transaction::Transaction(const Database& db) : db_(db)
 {
     db_.beginTransaction();
     open_ = true;
 }
 
-ScratchRows::~ScratchRows()
+Transaction::~Transaction()
 {
     if (!open_)
         return;
@@ -19,8 +19,8 @@ ScratchRows::~ScratchRows()
     }
 }
 
-void ScratchRows::drop()
+void Transaction::commit()
 {
+    db_.commitTransaction();
     open_ = false;
-    db_.rollbackTransaction();
 }
