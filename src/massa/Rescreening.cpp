@@ -9,6 +9,9 @@
 #include "search/ServiceStatusCheck.h"
 
 #include <algorithm>
+#include <tuple>
+#include <future>
+#include <optional>
 
 namespace {
 
@@ -57,9 +60,8 @@ public:
 private:
     std::vector<ScreenedSubject> searchableOnly(std::vector<ScreenedSubject> due);
     void screenAgain(const std::vector<ScreenedSubject>& subjects);
-    // Searches subjects[first, first + count) and stores what changed; false when the run must stop.
-    bool screenBatch(const std::vector<ScreenedSubject>& subjects, const QStringList& texts, qsizetype first,
-                     qsizetype count);
+    std::optional<BatchOutcome> awaitBatch(std::future<BatchOutcome>& request, const std::vector<ScreenedSubject>& subjects,
+                                           qsizetype first, qsizetype count);
     void storeBatch(const std::vector<ScreenedSubject>& subjects, qsizetype first, const BatchOutcome& searched);
     void fail(const ScreenedSubject& subject, const QString& reason);
     void stop(RescreenEnding ending, const QString& reason, qsizetype subjectsLeft);
@@ -96,6 +98,11 @@ RescreenOutcome Run::execute()
     outcome_.due = int(due.size());
     progress_.recordsCounted(outcome_.due);
     screenAgain(searchableOnly(std::move(due)));
+    // Subjects are searched in the order their rows are stored; the report goes by operator and subject.
+    std::sort(outcome_.changes.begin(), outcome_.changes.end(), [](const RescreenChange& a, const RescreenChange& b) {
+        return std::tie(a.subject.operatorCode, a.subject.subject, a.subject.searchKind) <
+               std::tie(b.subject.operatorCode, b.subject.subject, b.subject.searchKind);
+    });
     if (!outcome_.changes.empty())
         writeReport();
     log_.totals(outcome_);
@@ -117,61 +124,79 @@ std::vector<ScreenedSubject> Run::searchableOnly(std::vector<ScreenedSubject> du
     return searchable;
 }
 
+// While a batch is compared and stored, the next one is being searched on a connection of its own:
+// the service and this program work at the same time.
 void Run::screenAgain(const std::vector<ScreenedSubject>& subjects)
 {
     QStringList texts;
     texts.reserve(qsizetype(subjects.size()));
     for (const ScreenedSubject& s : subjects)
         texts << NormaliseSearchText(s.searchedText);
-    for (qsizetype first = 0; first < texts.size();) {
-        const qsizetype count = BatchLength(texts, first);
-        if (!screenBatch(subjects, texts, first, count)) {
-            stop(RescreenEnding::ServiceDown, outcome_.problem, texts.size() - first - count);
+    AppContext searching;
+    searching.service = ctx_.service;
+    const auto ask = [&](qsizetype first, qsizetype count) {
+        return std::async(std::launch::async, [&searching, batch = texts.mid(first, count)] {
+            return SearchBatch(searching, batch);
+        });
+    };
+    qsizetype first = 0;
+    qsizetype count = BatchLength(texts, first);
+    std::future<BatchOutcome> pending = count > 0 ? ask(first, count) : std::future<BatchOutcome>();
+    while (pending.valid()) {
+        std::future<BatchOutcome> current = std::move(pending);
+        const qsizetype next = first + count;
+        const qsizetype nextCount = BatchLength(texts, next);
+        std::optional<BatchOutcome> searched = awaitBatch(current, subjects, first, count);
+        if (!searched) {
+            stop(RescreenEnding::ServiceDown, outcome_.problem, texts.size() - next);
             return;
         }
-        first += count;
-        progress_.recordStarted(int(first), outcome_.due);
-        if (first < texts.size() && progress_.stopRequested()) {
+        if (nextCount > 0)
+            pending = ask(next, nextCount);
+        storeBatch(subjects, first, *searched);
+        progress_.recordStarted(int(next), outcome_.due);
+        if (pending.valid() && progress_.stopRequested()) {
+            pending.wait();  // its outcome is not stored: those subjects stay due
             outcome_.problem = progress_.stopReason();
-            stop(RescreenEnding::Interrupted, outcome_.problem, texts.size() - first);
+            stop(RescreenEnding::Interrupted, outcome_.problem, texts.size() - next);
             return;
         }
+        first = next;
+        count = nextCount;
     }
 }
 
-bool Run::screenBatch(const std::vector<ScreenedSubject>& subjects, const QStringList& texts, qsizetype first,
-                      qsizetype count)
+// The outcome of a batch, or nothing when it failed (each of its subjects stays due). A failed
+// search goes on with the next batch; a service out of reach ends the run (outcome_.problem says so).
+std::optional<BatchOutcome> Run::awaitBatch(std::future<BatchOutcome>& request, const std::vector<ScreenedSubject>& subjects,
+                                            qsizetype first, qsizetype count)
 {
-    BatchOutcome searched;
     try {
-        searched = SearchBatch(ctx_, texts.mid(first, count));
-        storeBatch(subjects, first, searched);
-        return true;
+        return request.get();
     } catch (const KivoError& error) {
-        // Nothing of the batch is stored: each of its subjects stays due.
         for (qsizetype i = first; i < first + count; ++i)
             fail(subjects[std::size_t(i)], error.description);
         if (error.kind == ErrorKind::SearchFailed)
-            return true;
+            return BatchOutcome{};
         outcome_.problem = QStringLiteral("servizio di ricerca non raggiungibile: ") + error.description;
-        return false;
+        return std::nullopt;
     }
 }
 
 void Run::storeBatch(const std::vector<ScreenedSubject>& subjects, qsizetype first, const BatchOutcome& searched)
 {
-    std::vector<ScreenedSubject> rows;
+    Rescreenings rows{searched.listDates, {}, {}};
     std::vector<RescreenChange> changes;
-    rows.reserve(searched.hits.size());
     for (std::size_t i = 0; i < searched.hits.size(); ++i) {
         const ScreenedSubject& before = subjects[std::size_t(first) + i];
         ScreeningComparison compared = CompareScreenings(before, searched.hits[i], searched.listDates);
         if (!compared.found.empty() || !compared.gone.empty())
             changes.push_back({before, searched.listDates, std::move(compared.found), std::move(compared.gone), {}});
-        rows.push_back(std::move(compared.updated));
+        const bool same = compared.updated.hits == before.hits && compared.updated.newHits.size() == before.newHits.size();
+        (same ? rows.unchanged : rows.changed).push_back(std::move(compared.updated));
     }
     StoreRescreenings(ctx_.app.Connection, rows);
-    outcome_.rescreened += int(rows.size());
+    outcome_.rescreened += int(searched.hits.size());
     for (RescreenChange& change : changes) {
         for (const NewHit& hit : change.found)
             change.decisions.push_back(decisionOf(change.subject, hit.hit));
