@@ -7,6 +7,7 @@ import sys
 
 ofac, subjects, date = sys.argv[1], sys.argv[2], sys.argv[3]
 with open(subjects, encoding="utf-8") as f:
+    # The made-up persons of make-names.py: "SURNAME GIVEN-NAME NUMBER".
     made_up = [line.strip() for i, line in enumerate(f) if i % 20 != 0 and i % 3 != 0]
 rng = random.Random(50)
 added = []

@@ -44,7 +44,7 @@ done
 port="$(grep -o 'listening on http://[0-9.]*:[0-9]*' "$work/service.log" | grep -o '[0-9]*$')"
 printf '[opzioni]\r\n[servizio]\r\nHost=127.0.0.1:%s\r\n' "$port" >"$work/prog/configurazione.ini"
 
-/usr/bin/python3 "$here/make-subjects.py" "$work/lists/ofac/sdn.csv" "$count" "$work/subjects.txt"
+/usr/bin/python3 "$root/bench/massa/make-names.py" "$work/lists/ofac/sdn.csv" "$count" "$work/subjects.txt"
 "$build/bench/monitor/kivo_monitor_bench" remember "$work/prog/DataBase/KIVO_97.mdb" "127.0.0.1:$port" \
   "$work/subjects.txt" OP1 | sed "s/^/setup, $count names screened and remembered: /"
 /usr/bin/python3 - "$work/prog/DataBase/KIVO_97.mdb" "$work/slow.mdb" <<'PY'
