@@ -25,10 +25,12 @@ QString SubjectLabel(const ScreenedSubject& s)
     return s.operatorCode + QStringLiteral(" - ") + s.subject;
 }
 
-// The service's current list dates, from its state page; the list it calls ONU is TALEB in answers.
+// The service's current list dates, from its state page (read as the status bar reads it; the age
+// limit plays no part here); the list it calls ONU is TALEB in answers.
 std::optional<ScreeningListDates> CurrentListDates(const AppContext& ctx, QString& problem)
 {
-    const ServiceStatusReport report = JudgeServiceStatus(FetchServiceStatus(ctx.service), QDate::currentDate(), 3650);
+    constexpr int kAnyAge = 3650;
+    const ServiceStatusReport report = JudgeServiceStatus(FetchServiceStatus(ctx.service), QDate::currentDate(), kAnyAge);
     ScreeningListDates dates;
     for (const ListAge& list : report.lists) {
         const QString date = list.date.toString(QStringLiteral("yyyy-MM-dd"));
