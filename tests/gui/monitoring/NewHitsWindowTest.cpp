@@ -4,6 +4,8 @@
 // decision through the dialog that removes its row and is stored; nothing when all is decided, and
 // a database that cannot be read said as such. The listing and the decision also on PostgreSQL.
 
+#include "NewHitsSubjects.h"
+
 #include "app/ProgramWindows.h"
 #include "data/HitDecisions.h"
 #include "data/NewHitsList.h"
@@ -42,14 +44,6 @@
 #include <memory>
 
 namespace {
-
-const ScreeningListDates kJanuary{QStringLiteral("2026-01-10"), QStringLiteral("2026-01-11"), QStringLiteral("2026-01-12")};
-const ScreeningListDates kMarch{QStringLiteral("2026-03-02"), QStringLiteral("2026-03-04"), QStringLiteral("2026-03-05")};
-
-ScreenedHit Hit(const char* list, const char* id, const char* name)
-{
-    return {QLatin1String(list), QLatin1String(id), QString::fromUtf8(name)};
-}
 
 // The column's cells from the top row down, joined by ",".
 std::string ColumnTexts(const QTreeWidget* grid, const QString& caption)
@@ -91,49 +85,10 @@ protected:
 
     const Database& db() const { return ctx.app.Connection; }
 
-    void addOperator(const char* code, const char* name) const
-    {
-        db().execute(QStringLiteral("INSERT INTO OPE (ocod, orag) VALUES (%1, %2)")
-                         .arg(SqlQuote(QLatin1String(code)), SqlQuote(QLatin1String(name))));
-    }
-
-    // A subject screened under January's lists, then screened again under March's, which found `found` new.
-    void rescreen(const char* op, const char* subject, const char* kind, const char* searched,
-                  const std::vector<ScreenedHit>& found) const
-    {
-        ScreenedSubject s;
-        s.operatorCode = QLatin1String(op);
-        s.subject = QLatin1String(subject);
-        s.searchKind = QLatin1String(kind);
-        s.searchedText = QLatin1String(searched);
-        s.listDates = kJanuary;
-        RememberScreening(db(), s);
-        s.listDates = kMarch;
-        for (const ScreenedHit& hit : found) {
-            s.hits.push_back(hit);
-            s.newHits.push_back({hit, kJanuary.of(hit.list), kMarch.of(hit.list)});
-        }
-        StoreRescreenings(db(), {s});
-    }
-
+    void addTheSubjects() const { AddNewHitsSubjects(db()); }
     void decide(const char* op, const char* subject, const ScreenedHit& hit, const QString& decision) const
     {
-        RecordDecision(db(), {{QLatin1String(op), QLatin1String(subject), hit.list, hit.listId}, QStringLiteral("N"),
-                              hit.name, decision, QStringLiteral("già visto"), {}, QStringLiteral("anna"), {}});
-    }
-
-    // Two operators; three subjects with new hits not yet decided (one more hit of VERDI already
-    // decided), and one subject screened again with nothing new.
-    void addTheSubjects() const
-    {
-        addOperator("OP1", "STUDIO ROSSI");
-        addOperator("OP2", "BANCA VERDI");
-        rescreen("OP1", "MARIO ROSSI", "N", "Mario Rossi", {Hit("UE", "101", "ROSSI MARIO")});
-        rescreen("OP1", "RSSMRA80A01H501U", "C", "rssmra80a01h501u", {Hit("USA", "7788", "ROSSI, MARIO")});
-        rescreen("OP2", "GIUSEPPE VERDI", "N", "Giuseppe Verdi",
-                 {Hit("TALEB", "QDi.1", "VERDI GIUSEPPE"), Hit("UE", "202", "VERDI GIUSEPPE")});
-        decide("OP2", "GIUSEPPE VERDI", Hit("UE", "202", "VERDI GIUSEPPE"), kDecisionFalsePositive);
-        rescreen("OP2", "ANNA BIANCHI", "N", "Anna Bianchi", {});
+        Decide(db(), op, subject, hit, decision);
     }
 
     // The main window as the program shows it, past the welcome window.
