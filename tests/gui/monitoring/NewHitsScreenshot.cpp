@@ -9,6 +9,7 @@
 #include "gui/mainwindow/NewHitsNotice.h"
 #include "gui/mainwindow/WelcomeWindow.h"
 #include "gui/monitoring/NewHitsWindow.h"
+#include "support/ScreenshotFiles.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramDir.h"
 
@@ -22,33 +23,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
-namespace {
-
-void Settle()
-{
-    for (int round = 0; round < 5; ++round) {
-        QCoreApplication::processEvents();
-        QTest::qWait(40);
-    }
-}
-
-// The whole screen, window manager's frames included.
-void Save(const QString& folder, const QString& name)
-{
-    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-    QGuiApplication::primaryScreen()->grabWindow(0).save(path);
-    qInfo("%s", qPrintable(path));
-}
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    QDir().mkpath(folder);
-    const QSize screen = app.primaryScreen()->size();
-    const QString suffix = QStringLiteral("-%1x%2").arg(screen.width()).arg(screen.height());
+    const auto [folder, suffix] = ScreenshotPlaceFromArguments(argc, argv);
 
     TempProgramDir dir;
     ScriptedDialogs dialogs;
@@ -64,11 +42,11 @@ int main(int argc, char** argv)
     Settle();
     window.findChild<FINI*>()->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     Settle();
-    Save(folder, QStringLiteral("nuovi-avviso") + suffix);
+    SaveScreen(folder, QStringLiteral("nuovi-avviso") + suffix);
 
     window.newHitsNotice()->open->click();
     Settle();
-    Save(folder, QStringLiteral("nuovi-riscontri") + suffix);
+    SaveScreen(folder, QStringLiteral("nuovi-riscontri") + suffix);
 
     auto* list = qobject_cast<FNuovi*>(window.mdiArea()->activeSubWindow()->widget());
     if (!list)
@@ -77,7 +55,7 @@ int main(int argc, char** argv)
     if (!dialog)
         return 1;
     Settle();
-    Save(folder, QStringLiteral("nuovi-valutazione") + suffix);
+    SaveScreen(folder, QStringLiteral("nuovi-valutazione") + suffix);
     dialog->done(QDialog::Rejected);
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "gui/widgets/GridModule.h"
 #include "platform/LoginName.h"
 #include "support/FakeSoapServer.h"
+#include "support/GridCells.h"
 #include "support/KeyTyping.h"
 #include "support/PostgresRunRole.h"
 #include "support/ScriptedDialogs.h"
@@ -44,16 +45,6 @@
 #include <memory>
 
 namespace {
-
-// The column's cells from the top row down, joined by ",".
-std::string ColumnTexts(const QTreeWidget* grid, const QString& caption)
-{
-    const int column = ColumnCaptioned(grid, caption);
-    QStringList texts;
-    for (int row = 0; column >= 0 && row < grid->topLevelItemCount(); ++row)
-        texts << grid->topLevelItem(row)->text(column);
-    return texts.join(u',').toStdString();
-}
 
 class NewHitsDesktop : public ::testing::Test {
 public:
@@ -116,15 +107,6 @@ protected:
     {
         frame->menuItem(QStringLiteral("NUOVI"))->trigger();
         return qobject_cast<FNuovi*>(frontChild());
-    }
-
-    static void clickHeader(QTreeWidget* grid, const QString& caption)
-    {
-        const int column = ColumnCaptioned(grid, caption);
-        ASSERT_GE(column, 0) << caption.toStdString();
-        QHeaderView* header = grid->header();
-        const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
     }
 
     static void clickRow(QTreeWidget* grid, const QString& listId)
@@ -270,7 +252,7 @@ TEST_F(NewHitsDesktop, WindowListsEachUndecidedHitWithItsSubjectAndListDates)
     }
     EXPECT_EQ(window->lbConteggio->text(), QStringLiteral("Nuovi riscontri da valutare: 3"));
     // The hit already decided and the subject with nothing new are not there.
-    EXPECT_EQ(ColumnTexts(grid, QStringLiteral("Id")), "101,7788,QDi.1");
+    EXPECT_EQ(GridColumnTexts(grid, QStringLiteral("Id")), "101,7788,QDi.1");
 }
 
 TEST_F(NewHitsDesktop, OperatorFilterAndHeaderClicksOrderTheRows)
@@ -293,16 +275,16 @@ TEST_F(NewHitsDesktop, OperatorFilterAndHeaderClicksOrderTheRows)
         {Qt::Key_Down, "101,7788"}, {Qt::Key_Down, "QDi.1"}, {Qt::Key_Home, "101,7788,QDi.1"}};
     for (const auto& [key, ids] : steps) {
         QTest::keyClick(operators, key);
-        EXPECT_EQ(ColumnTexts(grid, QStringLiteral("Id")), ids) << operators->currentText().toStdString();
+        EXPECT_EQ(GridColumnTexts(grid, QStringLiteral("Id")), ids) << operators->currentText().toStdString();
     }
 
     // A date column sorts by the date, latest first at the first click.
-    clickHeader(grid, QStringLiteral("Data lista attuale"));
-    EXPECT_EQ(ColumnTexts(grid, QStringLiteral("Id")), "QDi.1,7788,101");
-    clickHeader(grid, QStringLiteral("Data lista attuale"));
-    EXPECT_EQ(ColumnTexts(grid, QStringLiteral("Id")), "101,7788,QDi.1");
-    clickHeader(grid, QStringLiteral("Lista"));
-    EXPECT_EQ(ColumnTexts(grid, QStringLiteral("Lista")), "USA,UE,TALEB");
+    ClickGridHeader(grid, QStringLiteral("Data lista attuale"));
+    EXPECT_EQ(GridColumnTexts(grid, QStringLiteral("Id")), "QDi.1,7788,101");
+    ClickGridHeader(grid, QStringLiteral("Data lista attuale"));
+    EXPECT_EQ(GridColumnTexts(grid, QStringLiteral("Id")), "101,7788,QDi.1");
+    ClickGridHeader(grid, QStringLiteral("Lista"));
+    EXPECT_EQ(GridColumnTexts(grid, QStringLiteral("Lista")), "USA,UE,TALEB");
 }
 
 TEST_F(NewHitsDesktop, EnterOpensTheHitsDetailAndEscComesBackToTheList)
@@ -385,7 +367,7 @@ TEST_F(NewHitsDesktop, ADecisionThroughTheDialogRemovesItsRowAndIsStored)
     TypeKeys(dialog->Reason, QStringLiteral("nato nel 1950, il cliente nel 1980"));
     QTest::mouseClick(dialog->Confirm, Qt::LeftButton);
     EXPECT_EQ(openDialog(), nullptr);
-    EXPECT_EQ(ColumnTexts(grid, QStringLiteral("Id")), "101,7788");
+    EXPECT_EQ(GridColumnTexts(grid, QStringLiteral("Id")), "101,7788");
     EXPECT_EQ(window->lbConteggio->text(), QStringLiteral("Nuovi riscontri da valutare: 2"));
 
     const auto stored = LatestDecision(db(), {QStringLiteral("OP2"), QStringLiteral("GIUSEPPE VERDI"),
@@ -399,19 +381,19 @@ TEST_F(NewHitsDesktop, ADecisionThroughTheDialogRemovesItsRowAndIsStored)
 
     // "Da verificare" decides nothing: the hit stays new.
     decideInWindow(window, QStringLiteral("101"), &DecisionDialog::ToVerify, QString());
-    EXPECT_EQ(ColumnTexts(grid, QStringLiteral("Id")), "101,7788");
+    EXPECT_EQ(GridColumnTexts(grid, QStringLiteral("Id")), "101,7788");
     ASSERT_TRUE(LatestDecision(db(), {QStringLiteral("OP1"), QStringLiteral("MARIO ROSSI"), QStringLiteral("UE"),
                                       QStringLiteral("101")}).has_value());
 
     decideInWindow(window, QStringLiteral("7788"), &DecisionDialog::ConfirmedMatch, QStringLiteral("stesso codice fiscale"));
-    EXPECT_EQ(ColumnTexts(grid, QStringLiteral("Id")), "101");
+    EXPECT_EQ(GridColumnTexts(grid, QStringLiteral("Id")), "101");
 
     // Opened again, the list is read from the database: the decided hits stay out.
     QTest::mouseClick(window->CmChiudi, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     window = openFromMenu();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(ColumnTexts(window->LVNuovi, QStringLiteral("Id")), "101");
+    EXPECT_EQ(GridColumnTexts(window->LVNuovi, QStringLiteral("Id")), "101");
     EXPECT_EQ(dialogs.messages.size(), 1u) << dialogs.texts().join(u'|').toStdString();
 }
 
@@ -465,10 +447,10 @@ TEST_F(NewHitsDesktopOnPostgres, ListsTheUndecidedHitsAndADecisionRemovesOne)
     QTest::mouseClick(notice()->open, Qt::LeftButton);
     auto* window = qobject_cast<FNuovi*>(frontChild());
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(ColumnTexts(window->LVNuovi, QStringLiteral("Id")), "101,7788,QDi.1");
+    EXPECT_EQ(GridColumnTexts(window->LVNuovi, QStringLiteral("Id")), "101,7788,QDi.1");
     window->cbOperatore->setFocus();
     QTest::keyClick(window->cbOperatore, Qt::Key_End);
-    EXPECT_EQ(ColumnTexts(window->LVNuovi, QStringLiteral("Id")), "QDi.1");
+    EXPECT_EQ(GridColumnTexts(window->LVNuovi, QStringLiteral("Id")), "QDi.1");
 
     decideInWindow(window, QStringLiteral("QDi.1"), &DecisionDialog::ConfirmedMatch, QStringLiteral("stessa persona"));
     EXPECT_EQ(window->LVNuovi->topLevelItemCount(), 0);
