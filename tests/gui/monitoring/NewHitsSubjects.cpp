@@ -28,7 +28,7 @@ void Rescreen(const Database& db, const char* op, const char* subject, const cha
         s.hits.push_back(hit);
         s.newHits.push_back({hit, kJanuaryLists.of(hit.list), kMarchLists.of(hit.list)});
     }
-    StoreRescreenings(db, {s});
+    StoreRescreenings(db, {kMarchLists, {s}, {}});
 }
 
 void Decide(const Database& db, const char* op, const char* subject, const ScreenedHit& hit, const QString& decision)
