@@ -27,17 +27,18 @@ constexpr std::size_t kMinIdentifierLength = 5;  // shorter numbers would match 
 // that the similarity check then drops, and halves the tables of large lists.
 std::uint32_t HashText(std::string_view s) { return static_cast<std::uint32_t>(std::hash<std::string_view>{}(s)); }
 
-// Every text made by deleting one character of token.
-std::vector<std::string> OneDeletions(std::string_view token)
+// Calls use with every text made by deleting one character of token, once each (deleting either
+// letter of a doubled one gives the same text). One buffer for all: this runs for every searched
+// word.
+template <typename Use> void ForEachOneDeletion(std::string_view token, Use&& use)
 {
-    std::vector<std::string> out;
-    out.reserve(token.size());
+    std::string deleted;
+    deleted.reserve(token.size());
     for (std::size_t i = 0; i < token.size(); ++i) {
-        std::string d(token);
-        d.erase(i, 1);
-        if (out.empty() || out.back() != d) out.push_back(std::move(d));
+        if (i > 0 && token[i] == token[i - 1]) continue;
+        deleted.assign(token.substr(0, i)).append(token.substr(i + 1));
+        use(std::string_view(deleted));
     }
-    return out;
 }
 
 bool HasDigit(std::string_view s)
@@ -153,6 +154,9 @@ struct ListIndex::Query {
     std::vector<double> maxExtraWeight;
     // Per searched token: the listed tokens similar to it, with their similarity, by token id.
     std::vector<std::vector<std::pair<std::uint32_t, float>>> similar;
+    // Per searched token: the signature bits of its similar tokens and of every initial (which
+    // pairs with anything); none for those compared directly.
+    std::vector<std::uint64_t> similarSignatures;
 };
 
 ListIndex::ListIndex(ListSet lists) : lists_(std::move(lists))
@@ -213,8 +217,20 @@ void ListIndex::AddName(std::uint32_t entryIndex, std::uint16_t nameIndex, const
 {
     const auto count = static_cast<std::uint16_t>(std::min<std::size_t>(tokens.size(), UINT16_MAX));
     const NameOf whose = lists_.entries[entryIndex].kind == kPersonKind ? NameOf::Person : NameOf::Other;
-    variants_.push_back({entryIndex, static_cast<std::uint32_t>(variantTokens_.size()), count, nameIndex, whose});
-    for (std::size_t t = 0; t < count; ++t) variantTokens_.push_back(TokenId(tokens[t]));
+    Variant variant{entryIndex, static_cast<std::uint32_t>(variantTokens_.size()), count, nameIndex, whose, 0};
+    for (std::size_t t = 0; t < count; ++t) {
+        variantTokens_.push_back(TokenId(tokens[t]));
+        variant.signature |= SignatureBit(variantTokens_.back());
+    }
+    variants_.push_back(variant);
+}
+
+// Initials have a bit of their own: they are similar to every searched token.
+std::uint64_t ListIndex::SignatureBit(std::uint32_t token) const
+{
+    constexpr unsigned kInitialBit = 63;
+    if (vocabulary_.Text(token).size() == 1) return std::uint64_t{1} << kInitialBit;
+    return std::uint64_t{1} << (static_cast<std::uint64_t>(token) * 0x9E3779B97F4A7C15ull % kInitialBit);
 }
 
 // Token -> the names holding it, in one array: counted first, then filled in name order, so that
@@ -285,7 +301,7 @@ void ListIndex::BuildFallbacks()
     for (std::uint32_t id = 0; id < vocabulary_.size(); ++id) {
         const std::string_view token = vocabulary_.Text(id);
         if (token.size() < kMinFuzzyLength) continue;
-        for (const auto& d : OneDeletions(token)) deletions.emplace_back(HashText(d), id);
+        ForEachOneDeletion(token, [&](std::string_view d) { deletions.emplace_back(HashText(d), id); });
         soundKeys.emplace_back(HashText(SoundKey(token)), ShapedToken{id, tokenShapes_[id]});
     }
     deletions_ = HashedTokenTable(std::move(deletions));
@@ -317,12 +333,14 @@ void ListIndex::AddIdentifiers(std::uint32_t entryIndex)
         }
 }
 
-void ListIndex::CandidateTokens(const std::string& searched, const TokenMatcher& matcher,
+void ListIndex::CandidateTokens(const std::string& searched, const TokenMatcher& matcher, SearchScratch& scratch,
                                 std::vector<std::uint32_t>& found) const
 {
     found.clear();
+    const ScratchSightingsGuard forgetSightings(scratch);
+    // A listed token is reached through several deletions: its similarity is worked out once.
     const auto add = [&](std::uint32_t token) {
-        if (matcher.MayBeSimilar(tokenShapes_[token])) found.push_back(token);
+        if (scratch.FirstSight(token) && matcher.MayBeSimilar(tokenShapes_[token])) found.push_back(token);
     };
     if (const auto id = vocabulary_.Find(searched)) add(*id);
     if (searched.size() < kMinDroppedLength) return;
@@ -332,15 +350,15 @@ void ListIndex::CandidateTokens(const std::string& searched, const TokenMatcher&
     addAll(deletions_, searched);
     if (searched.size() >= kMinFuzzyLength) {
         // One character changed or swapped, or one too many.
-        for (const auto& d : OneDeletions(searched)) {
+        ForEachOneDeletion(searched, [&](std::string_view d) {
             if (const auto id = vocabulary_.Find(d)) add(*id);
             addAll(deletions_, d);
-        }
+        });
         // Transliterations that differ by more than one edit (MOHAMMED, MUHAMMAD); those one edit
         // apart were found above.
         if (matcher.MayPairBeyondOneEdit())
             soundKeys_.ForEach(HashText(SoundKey(searched)), [&](const ShapedToken& t) {
-                if (matcher.MayBeSimilarBeyondOneEdit(t.shape)) found.push_back(t.token);
+                if (matcher.MayBeSimilarBeyondOneEdit(t.shape) && scratch.FirstSight(t.token)) found.push_back(t.token);
             });
     }
 }
@@ -418,10 +436,11 @@ ListIndex::Query ListIndex::MakeQuery(std::vector<std::string> tokens) const
 }
 
 // Whether a piece of a glued word is a listed word (in its one spelling: MOHAMAD is MUHAMMAD).
-bool ListIndex::IsListedWord(const std::string& piece) const
+bool ListIndex::IsListedWord(std::string_view piece) const
 {
     if (piece.size() == 1) return piece[0] >= '0' && piece[0] <= '9';  // KUMSONG7; letters would be initials
-    const auto canonical = CanonicalNameParts({piece});
+    if (!MayBeWrittenOtherwise(piece)) return vocabulary_.Contains(piece);
+    const auto canonical = CanonicalNameParts({std::string(piece)});
     return std::all_of(canonical.begin(), canonical.end(), [&](const std::string& t) { return vocabulary_.Contains(t); });
 }
 
@@ -440,7 +459,7 @@ std::vector<std::string> ListIndex::SplitGluedWords(const std::vector<std::strin
         for (std::size_t end = 1; end <= n; ++end)
             for (std::size_t start = 0; start < end; ++start)
                 if (fewest[start] < kMaxGluedPieces && fewest[start] + 1 < fewest[end] &&
-                    IsListedWord(token.substr(start, end - start))) {
+                    IsListedWord(std::string_view(token).substr(start, end - start))) {
                     fewest[end] = fewest[start] + 1;
                     from[end] = start;
                 }
@@ -488,7 +507,7 @@ std::vector<ListIndex::Query> ListIndex::PrepareQueries(std::string_view searche
 
 // The readings of a search share most of their words: a word that an earlier reading looked up
 // has its similar tokens copied from there.
-void ListIndex::FillSimilarFromIndex(Query& query, std::span<const Query> earlier) const
+void ListIndex::FillSimilarFromIndex(Query& query, SearchScratch& scratch, std::span<const Query> earlier) const
 {
     const auto lookedUp = [&](const std::string& word) -> const SimilarTokens* {
         for (const Query& q : earlier)
@@ -505,7 +524,7 @@ void ListIndex::FillSimilarFromIndex(Query& query, std::span<const Query> earlie
         }
         const TokenMatcher& matcher = query.matchers[i];
         thread_local std::vector<std::uint32_t> candidates;  // kept: no allocation per search
-        CandidateTokens(query.tokens[i], matcher, candidates);
+        CandidateTokens(query.tokens[i], matcher, scratch, candidates);
         for (std::uint32_t token : candidates)
             if (const double s = matcher.Similarity(vocabulary_.Text(token)); s > 0.0)
                 similar.emplace_back(token, static_cast<float>(s));
@@ -513,6 +532,7 @@ void ListIndex::FillSimilarFromIndex(Query& query, std::span<const Query> earlie
         KeepBestOfEachToken(similar);
     }
     SetMaxExtraWeights(query);
+    SetSimilarSignatures(query);
 }
 
 void ListIndex::FillSimilarByScan(Query& query) const
@@ -526,6 +546,7 @@ void ListIndex::FillSimilarByScan(Query& query) const
         }
     }
     SetMaxExtraWeights(query);
+    SetSimilarSignatures(query);
 }
 
 // NIC, NICK: the listed words they begin (NICOLAS), found in the words sorted by their text.
@@ -552,6 +573,18 @@ void ListIndex::SetMaxExtraWeights(Query& query) const
         for (const auto& [token, s] : query.similar[i])
             query.maxExtraWeight[i] =
                 std::max(query.maxExtraWeight[i], static_cast<double>(tokenWeights_[token].weight - query.weights[i].weight));
+    }
+}
+
+void ListIndex::SetSimilarSignatures(Query& query) const
+{
+    const std::uint64_t initials = std::uint64_t{1} << 63;
+    query.similarSignatures.assign(query.tokens.size(), 0);
+    for (std::size_t i = 0; i < query.tokens.size(); ++i) {
+        if (query.direct[i]) continue;
+        std::uint64_t signature = initials;
+        for (const auto& [token, s] : query.similar[i]) signature |= SignatureBit(token);
+        query.similarSignatures[i] = signature;
     }
 }
 
@@ -630,12 +663,27 @@ std::uint32_t ListIndex::PossiblyPaired(const Variant& variant, const SearchScra
     return mask;
 }
 
+// At least the searched tokens that pair with some word of the name (those whose similar tokens
+// share a signature bit with it), as bits.
+std::uint32_t ListIndex::PossiblyPairedBySignature(const Query& query, const Variant& variant)
+{
+    std::uint32_t mask = 0;
+    for (std::size_t i = 0; i < query.similarSignatures.size(); ++i)
+        if (variant.signature & query.similarSignatures[i]) mask |= 1u << i;
+    return mask;
+}
+
 // Ties keep the hit found first: the earlier reading, and within one reading the name listed first.
+// Most names are ruled out by their signature, the others by their words, before any is scored.
 void ListIndex::KeepIfAbove(const Query& query, std::uint32_t variantId, std::uint32_t reading, double threshold,
                             const SearchScratch& scratch, BestHits& best) const
 {
     const Variant& variant = variants_[variantId];
-    if (BestPossibleScore(PossiblyPaired(variant, scratch), query.weights, query.direct, query.maxExtraWeight) < threshold) return;
+    const auto bound = [&](std::uint32_t pairs) {
+        return BestPossibleScore(pairs, query.weights, query.direct, query.maxExtraWeight);
+    };
+    if (bound(PossiblyPairedBySignature(query, variant)) < threshold) return;
+    if (bound(PossiblyPaired(variant, scratch)) < threshold) return;
     const double score = ScoreVariant(query, variant, &scratch);
     if (score < threshold) return;
     const Hit hit{variant.entry, score, variantId, reading};
@@ -654,7 +702,7 @@ std::vector<Hit> ListIndex::Search(std::string_view searched, double threshold, 
     auto queries = PrepareQueries(searched);
     SearchScratch& scratch = SearchScratch::ForThisThread(vocabulary_.size(), variants_.size());
     for (std::uint32_t r = 0; r < queries.size(); ++r) {
-        FillSimilarFromIndex(queries[r], std::span(queries.data(), r));
+        FillSimilarFromIndex(queries[r], scratch, std::span(queries.data(), r));
         const ScratchMarksGuard clearMarks(scratch);
         MarkSimilarTokens(queries[r], scratch);
         thread_local std::vector<std::uint32_t> candidates;  // kept: no allocation per search
@@ -696,7 +744,7 @@ MatchExplanation ListIndex::Explain(std::string_view searched, const Hit& hit) c
     if (hit.variant >= variants_.size() || hit.reading >= queries.size()) return explanation;
     Query& query = queries[hit.reading];
     const Variant& variant = variants_[hit.variant];
-    FillSimilarFromIndex(query);
+    FillSimilarFromIndex(query, SearchScratch::ForThisThread(vocabulary_.size(), variants_.size()));
     std::vector<TokenPair> pairs;
     ScoreVariant(query, variant, nullptr, &pairs);
     explanation.matchedName = VariantName(variant);

@@ -71,6 +71,9 @@ private:
         std::uint16_t tokenCount;
         std::uint16_t nameIndex;   // 0 the listed name, k the alias k - 1, then the original-script names
         NameOf whose;
+        // A bit per word (several words share one, initials have their own): whether a name can
+        // hold a word similar to a searched one is known from here, without reading its words.
+        std::uint64_t signature;
     };
     struct Query;
     using BestHits = std::unordered_map<std::uint32_t, Hit>;  // entry -> its best hit
@@ -89,21 +92,24 @@ private:
 
     std::vector<Query> PrepareQueries(std::string_view searched) const;
     Query MakeQuery(std::vector<std::string> tokens) const;
-    bool IsListedWord(const std::string& piece) const;
+    bool IsListedWord(std::string_view piece) const;
     std::vector<std::string> SplitGluedWords(const std::vector<std::string>& tokens) const;
     std::vector<std::string> JoinSplitWords(const std::vector<std::string>& tokens) const;
     // The listed tokens that the index finds for a searched one, less those whose shape rules them
-    // out; some more than once.
-    void CandidateTokens(const std::string& searchedToken, const TokenMatcher& matcher,
+    // out; each once.
+    void CandidateTokens(const std::string& searchedToken, const TokenMatcher& matcher, SearchScratch& scratch,
                          std::vector<std::uint32_t>& found) const;
-    void FillSimilarFromIndex(Query& query, std::span<const Query> earlier = {}) const;
+    void FillSimilarFromIndex(Query& query, SearchScratch& scratch, std::span<const Query> earlier = {}) const;
     void FillSimilarByScan(Query& query) const;
     void AddShortFormTokens(const std::string& shortForm, std::vector<std::pair<std::uint32_t, float>>& similar) const;
     void SetMaxExtraWeights(Query& query) const;
+    void SetSimilarSignatures(Query& query) const;
+    std::uint64_t SignatureBit(std::uint32_t token) const;
     void CandidateVariants(const Query& query, double threshold, SearchScratch& scratch,
                            std::vector<std::uint32_t>& variants) const;
     void MarkSimilarTokens(const Query& query, SearchScratch& scratch) const;
     std::uint32_t PossiblyPaired(const Variant& variant, const SearchScratch& scratch) const;
+    static std::uint32_t PossiblyPairedBySignature(const Query& query, const Variant& variant);
     void KeepIfAbove(const Query& query, std::uint32_t variantId, std::uint32_t reading, double threshold,
                      const SearchScratch& scratch, BestHits& best) const;
     void SearchIdentifiers(std::string_view searched, BestHits& best) const;
