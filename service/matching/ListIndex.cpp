@@ -154,9 +154,6 @@ struct ListIndex::Query {
     std::vector<double> maxExtraWeight;
     // Per searched token: the listed tokens similar to it, with their similarity, by token id.
     std::vector<std::vector<std::pair<std::uint32_t, float>>> similar;
-    // Per searched token: the signature bits of its similar tokens and of every initial (which
-    // pairs with anything); none for those compared directly.
-    std::vector<std::uint64_t> similarSignatures;
 };
 
 ListIndex::ListIndex(ListSet lists) : lists_(std::move(lists))
@@ -217,20 +214,8 @@ void ListIndex::AddName(std::uint32_t entryIndex, std::uint16_t nameIndex, const
 {
     const auto count = static_cast<std::uint16_t>(std::min<std::size_t>(tokens.size(), UINT16_MAX));
     const NameOf whose = lists_.entries[entryIndex].kind == kPersonKind ? NameOf::Person : NameOf::Other;
-    Variant variant{entryIndex, static_cast<std::uint32_t>(variantTokens_.size()), count, nameIndex, whose, 0};
-    for (std::size_t t = 0; t < count; ++t) {
-        variantTokens_.push_back(TokenId(tokens[t]));
-        variant.signature |= SignatureBit(variantTokens_.back());
-    }
-    variants_.push_back(variant);
-}
-
-// Initials have a bit of their own: they are similar to every searched token.
-std::uint64_t ListIndex::SignatureBit(std::uint32_t token) const
-{
-    constexpr unsigned kInitialBit = 63;
-    if (vocabulary_.Text(token).size() == 1) return std::uint64_t{1} << kInitialBit;
-    return std::uint64_t{1} << (static_cast<std::uint64_t>(token) * 0x9E3779B97F4A7C15ull % kInitialBit);
+    variants_.push_back({entryIndex, static_cast<std::uint32_t>(variantTokens_.size()), count, nameIndex, whose});
+    for (std::size_t t = 0; t < count; ++t) variantTokens_.push_back(TokenId(tokens[t]));
 }
 
 // Token -> the names holding it, in one array: counted first, then filled in name order, so that
@@ -532,7 +517,6 @@ void ListIndex::FillSimilarFromIndex(Query& query, SearchScratch& scratch, std::
         KeepBestOfEachToken(similar);
     }
     SetMaxExtraWeights(query);
-    SetSimilarSignatures(query);
 }
 
 void ListIndex::FillSimilarByScan(Query& query) const
@@ -546,7 +530,6 @@ void ListIndex::FillSimilarByScan(Query& query) const
         }
     }
     SetMaxExtraWeights(query);
-    SetSimilarSignatures(query);
 }
 
 // NIC, NICK: the listed words they begin (NICOLAS), found in the words sorted by their text.
@@ -573,18 +556,6 @@ void ListIndex::SetMaxExtraWeights(Query& query) const
         for (const auto& [token, s] : query.similar[i])
             query.maxExtraWeight[i] =
                 std::max(query.maxExtraWeight[i], static_cast<double>(tokenWeights_[token].weight - query.weights[i].weight));
-    }
-}
-
-void ListIndex::SetSimilarSignatures(Query& query) const
-{
-    const std::uint64_t initials = std::uint64_t{1} << 63;
-    query.similarSignatures.assign(query.tokens.size(), 0);
-    for (std::size_t i = 0; i < query.tokens.size(); ++i) {
-        if (query.direct[i]) continue;
-        std::uint64_t signature = initials;
-        for (const auto& [token, s] : query.similar[i]) signature |= SignatureBit(token);
-        query.similarSignatures[i] = signature;
     }
 }
 
@@ -663,27 +634,12 @@ std::uint32_t ListIndex::PossiblyPaired(const Variant& variant, const SearchScra
     return mask;
 }
 
-// At least the searched tokens that pair with some word of the name (those whose similar tokens
-// share a signature bit with it), as bits.
-std::uint32_t ListIndex::PossiblyPairedBySignature(const Query& query, const Variant& variant)
-{
-    std::uint32_t mask = 0;
-    for (std::size_t i = 0; i < query.similarSignatures.size(); ++i)
-        if (variant.signature & query.similarSignatures[i]) mask |= 1u << i;
-    return mask;
-}
-
 // Ties keep the hit found first: the earlier reading, and within one reading the name listed first.
-// Most names are ruled out by their signature, the others by their words, before any is scored.
 void ListIndex::KeepIfAbove(const Query& query, std::uint32_t variantId, std::uint32_t reading, double threshold,
                             const SearchScratch& scratch, BestHits& best) const
 {
     const Variant& variant = variants_[variantId];
-    const auto bound = [&](std::uint32_t pairs) {
-        return BestPossibleScore(pairs, query.weights, query.direct, query.maxExtraWeight);
-    };
-    if (bound(PossiblyPairedBySignature(query, variant)) < threshold) return;
-    if (bound(PossiblyPaired(variant, scratch)) < threshold) return;
+    if (BestPossibleScore(PossiblyPaired(variant, scratch), query.weights, query.direct, query.maxExtraWeight) < threshold) return;
     const double score = ScoreVariant(query, variant, &scratch);
     if (score < threshold) return;
     const Hit hit{variant.entry, score, variantId, reading};

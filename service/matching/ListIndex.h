@@ -71,9 +71,6 @@ private:
         std::uint16_t tokenCount;
         std::uint16_t nameIndex;   // 0 the listed name, k the alias k - 1, then the original-script names
         NameOf whose;
-        // A bit per word (several words share one, initials have their own): whether a name can
-        // hold a word similar to a searched one is known from here, without reading its words.
-        std::uint64_t signature;
     };
     struct Query;
     using BestHits = std::unordered_map<std::uint32_t, Hit>;  // entry -> its best hit
@@ -103,13 +100,10 @@ private:
     void FillSimilarByScan(Query& query) const;
     void AddShortFormTokens(const std::string& shortForm, std::vector<std::pair<std::uint32_t, float>>& similar) const;
     void SetMaxExtraWeights(Query& query) const;
-    void SetSimilarSignatures(Query& query) const;
-    std::uint64_t SignatureBit(std::uint32_t token) const;
     void CandidateVariants(const Query& query, double threshold, SearchScratch& scratch,
                            std::vector<std::uint32_t>& variants) const;
     void MarkSimilarTokens(const Query& query, SearchScratch& scratch) const;
     std::uint32_t PossiblyPaired(const Variant& variant, const SearchScratch& scratch) const;
-    static std::uint32_t PossiblyPairedBySignature(const Query& query, const Variant& variant);
     void KeepIfAbove(const Query& query, std::uint32_t variantId, std::uint32_t reading, double threshold,
                      const SearchScratch& scratch, BestHits& best) const;
     void SearchIdentifiers(std::string_view searched, BestHits& best) const;
