@@ -72,6 +72,9 @@ std::string WholeWord(const std::string& token)
 
 std::vector<std::string> CanonicalNameParts(const std::vector<std::string>& tokens)
 {
+    // Most names hold none of these components: they are their own one spelling.
+    const auto mayChange = [](const std::string& t) { return t == "ABD" || MayBeWrittenOtherwise(t); };
+    if (std::none_of(tokens.begin(), tokens.end(), mayChange)) return tokens;
     std::vector<std::string> split;
     for (const auto& token : tokens) AddWithGluedPrefix(WholeWord(token), split);
     std::vector<std::string> out;
