@@ -57,3 +57,23 @@ CREATE TABLE valutazioni (
     idric     TEXT
 );
 CREATE INDEX valutazioni_hit ON valutazioni (ocod, soggetto, lista, idlista, dataora);
+
+-- Subjects already screened, so that they are screened again when the lists change: one row per
+-- operator, searched text as normalised and kind of search (N name, C tax code, D document), with
+-- the time and the three list dates (yyyy-MM-dd) of its last screening. riscontri holds the entries
+-- it hit then and nuovi those a re-screening found new: a line per hit, its fields (list, id, name;
+-- for a new hit also the list's date before and after) separated by tabs. Programs started on an
+-- older database create this table when it is missing.
+CREATE TABLE soggetti_controllati (
+    ocod      TEXT NOT NULL,
+    soggetto  TEXT NOT NULL,
+    tipo      TEXT NOT NULL,
+    testo     TEXT,
+    dataora   TEXT NOT NULL,
+    dataue    TEXT,
+    datausa   TEXT,
+    datataleb TEXT,
+    riscontri TEXT,
+    nuovi     TEXT
+);
+CREATE UNIQUE INDEX soggetti_controllati_chiave ON soggetti_controllati (ocod, soggetto, tipo);

@@ -1,5 +1,6 @@
 #include "data/HitDecisions.h"
 
+#include "data/AddedTables.h"
 #include "data/DecisionOperator.h"
 #include "data/SqlText.h"
 #include "platform/KivoError.h"
@@ -40,16 +41,6 @@ HitDecision DecisionFromRecord(const QSqlRecord& row)
 {
     const auto text = [&](int column) { return row.value(column).toString(); };
     return {{text(0), text(1), text(3), text(4)}, text(2), text(5), text(6), text(7), text(8), text(9), text(10)};
-}
-
-bool HasDecisionTable(const Database& db)
-{
-    try {
-        db.select(QStringLiteral("SELECT 1 FROM valutazioni WHERE 1=0"));
-        return true;
-    } catch (const KivoError&) {
-        return false;
-    }
 }
 
 // The stored time of a new row of a hit whose latest row is `latest`: now, or the millisecond after
@@ -119,18 +110,7 @@ QString ShownDecisionTimeSql(const QString& column, ShownTime shown)
 
 void EnsureDecisionTable(const Database& db)
 {
-    if (HasDecisionTable(db))
-        return;
-    try {
-        db.exclusively([&] {
-            for (const QString& statement : kCreateStatements)
-                db.execute(statement);
-        });
-    } catch (const KivoError&) {
-        // Another workstation may have created it in the meantime.
-        if (!HasDecisionTable(db))
-            throw;
-    }
+    EnsureTable(db, QStringLiteral("valutazioni"), kCreateStatements);
 }
 
 HitDecision RecordDecision(const Database& db, HitDecision decision, const QDateTime& now)

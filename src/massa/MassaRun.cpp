@@ -252,6 +252,9 @@ RecordsEnd Run::runRecords(const MassOperator& op, const std::vector<MassRecord>
     const int total = int(records.size());
     progress_.recordsCounted(total);
     ctx_.search.SearchKind = QStringLiteral("N");
+    // The customers are remembered as screened for this operator: the sibling's, or the one of our
+    // register that a spreadsheet run prints.
+    ctx_.search.OperatorCode = isSpreadsheet() ? ctx_.app.CurrentOperator : op.code;
     prog_ = 0;
     totals_.read = total;
     outcome_.read += total;

@@ -1,8 +1,10 @@
 #include "search/NameSearch.h"
 
 #include "data/RunIdentifier.h"
+#include "data/ScreenedSubjects.h"
 #include "data/SqlText.h"
 #include "search/AnswerParsing.h"
+#include "search/DecisionSubject.h"
 #include "search/SearchFailure.h"
 #include "search/SoapBodies.h"
 #include "search/SoapTransport.h"
@@ -92,6 +94,21 @@ void KeepListDate(SearchRun& run)
         run.ListDateTALEB = date;
 }
 
+// The search has given its outcome: the subject is remembered with it, to be screened again when
+// the lists change.
+void RememberSubject(const AppContext& ctx, const QString& text, std::vector<ScreenedHit> hits)
+{
+    const SearchRun& run = ctx.search;
+    ScreenedSubject subject;
+    subject.operatorCode = run.OperatorCode;
+    subject.subject = DecisionSubject(text);
+    subject.searchKind = run.SearchKind;
+    subject.searchedText = text;
+    subject.listDates = {run.ListDateUE, run.ListDateUSA, run.ListDateTALEB};
+    subject.hits = std::move(hits);
+    RememberScreening(ctx.app.Connection, subject);
+}
+
 }  // namespace
 
 QString NewRunId(const AppContext& ctx)
@@ -110,13 +127,18 @@ void NameSearch(AppContext& ctx, const QString& text)
     const std::vector<IndexRecord> records = ParseIndexAnswer(answer.body, &state);
     RequireSoundAnswer(answer.status, state);
     RequireListDates(records);
+    std::vector<ScreenedHit> hits;
     for (const IndexRecord& record : records) {
         TakeRecord(ctx.search, record);
-        if (IsDateRecord(ctx.search))
+        if (IsDateRecord(ctx.search)) {
             KeepListDate(ctx.search);
-        else
-            StoreHit(ctx);
+            continue;
+        }
+        StoreHit(ctx);
+        if (!ctx.search.RecordList.trimmed().isEmpty())
+            hits.push_back({ctx.search.RecordList, ctx.search.RecordListId, ctx.search.RecordName});
     }
+    RememberSubject(ctx, text, std::move(hits));
 }
 
 void StoreHit(AppContext& ctx)

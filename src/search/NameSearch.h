@@ -15,6 +15,10 @@
 //   a batch reports it as it reports a transport failure, and a run over many names records it
 //   against that name and goes on.
 // - A failing INSERT is thrown as the database's KivoError; the rows stored before it stay.
+//
+// A search that gave its outcome is remembered (RememberScreening) under ctx.search.OperatorCode and
+// SearchKind with its list dates and hits, so that it is screened again when the lists change; a
+// failed search is not.
 
 #include "search/SearchText.h"
 #include "startup/AppContext.h"
@@ -28,7 +32,7 @@ constexpr qsizetype kMaxSearchTextLength = 1000;
 // database so that no other run shares it (see ClaimRunId).
 QString NewRunId(const AppContext& ctx);
 
-// Searches one element. The caller sets ctx.search.RunId, HitCount and SearchKind first.
+// Searches one element. The caller sets ctx.search.RunId, HitCount, SearchKind and OperatorCode first.
 // Failures as described above.
 void NameSearch(AppContext& ctx, const QString& text);
 

@@ -4,6 +4,7 @@
 #include "data/CaseInsensitiveColumns.h"
 #include "data/ConnectionString.h"
 #include "data/HitDecisions.h"
+#include "data/ScreenedSubjects.h"
 #include "platform/BatchCommand.h"
 #include "platform/ControlCharacters.h"
 #include "platform/Cp1252Form.h"
@@ -108,6 +109,17 @@ void PrepareDecisionTable(AppContext& ctx)
     }
 }
 
+// Likewise the subjects screened. The program still starts (operators and history stay usable); a
+// search then fails with the database's reason rather than go unremembered and never re-screened.
+void PrepareScreenedSubjectsTable(AppContext& ctx)
+{
+    try {
+        EnsureScreenedSubjectsTable(ctx.app.Connection);
+    } catch (const KivoError& error) {
+        WarnAndGoOn(ctx, QStringLiteral("Impossibile creare la tabella dei soggetti controllati: ") + error.description);
+    }
+}
+
 // A client/server database made before codes and names compared without regard to case is brought
 // to it. A refusal leaves it as it was, which still works: searches go on, and the user learns why
 // "op1" may not find "OP1".
@@ -141,6 +153,7 @@ void RunSteps(AppContext& ctx, const QString& commandLine, const Handover& hando
     ctx.app.Connection = Database::Open(ctx.app.ConnectionString);
     PrepareCaseInsensitiveColumns(ctx);
     PrepareDecisionTable(ctx);
+    PrepareScreenedSubjectsTable(ctx);
     PublishOwnConnection(ctx, handover);
     SetProgramWideValues(ctx);
     ctx.app.Arguments = SplitCommandLine(commandLine);

@@ -16,7 +16,7 @@ TEST(CreateDatabaseFile, MakesTheProgramTablesWithANumericSequence)
     FreshDatabase file;
     RawConnection raw(file.path());
     EXPECT_EQ(raw.scalar(QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE type='table' ORDER BY name)")),
-              QStringLiteral("dettaglio,indice,ope,valutazioni"));
+              QStringLiteral("dettaglio,indice,ope,soggetti_controllati,valutazioni"));
     EXPECT_EQ(raw.scalar(QStringLiteral("SELECT type FROM pragma_table_info('indice') WHERE name='idricp'")), QStringLiteral("INTEGER"));
     EXPECT_EQ(raw.scalar(QStringLiteral("SELECT type FROM pragma_table_info('dettaglio') WHERE name='idricp'")), QStringLiteral("INTEGER"));
     EXPECT_EQ(raw.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND sql LIKE '%idric)%'")), QStringLiteral("2"));

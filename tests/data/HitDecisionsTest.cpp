@@ -1,6 +1,7 @@
 // Decisions on hits: recorded append-only, the latest one current, the history filtered, the table
 // added to databases made before it existed (SQLite and PostgreSQL) without touching their rows.
 
+#include "EarlierDatabases.h"
 #include "TestDatabaseFiles.h"
 #include "data/ConnectionString.h"
 #include "data/Database.h"
@@ -17,33 +18,6 @@
 namespace {
 
 const QString kChild = QStringLiteral(KIVO_DATABASE_CHILD);
-
-// The tables of a database of the earlier release, which kept no decisions, with a few rows.
-const QStringList kEarlierSchema = {
-    QStringLiteral("CREATE TABLE ope (ocod TEXT COLLATE NOCASE NOT NULL PRIMARY KEY, orag TEXT COLLATE NOCASE, "
-                   "opiva TEXT, ocf TEXT, oindi TEXT, ocap TEXT, oloca TEXT, opr TEXT)"),
-    QStringLiteral("CREATE TABLE indice (idric TEXT, idricp INTEGER, db TEXT, nome TEXT COLLATE NOCASE, dbid TEXT)"),
-    QStringLiteral("CREATE INDEX indice_idric ON indice (idric)"),
-    QStringLiteral("CREATE TABLE dettaglio (idric TEXT, idricp INTEGER, tr TEXT, testo TEXT)"),
-    QStringLiteral("INSERT INTO ope (ocod, orag) VALUES ('OP1', 'Studio D''Angelo')"),
-    QStringLiteral("INSERT INTO indice VALUES ('01/02/2012 - 10:00:00', 1, 'UE', 'ROSSI MARIO', '42')"),
-    QStringLiteral("INSERT INTO dettaglio VALUES ('01/02/2012 - 10:00:01', 1, 'H', 'riga')"),
-};
-
-// Every row of the earlier tables, as text, to see that adding the new table left them alone.
-QString EarlierRows(const Database& db)
-{
-    QString rows;
-    for (const char* table : {"ope", "indice", "dettaglio"}) {
-        QSqlQuery query = db.select(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QLatin1String(table)));
-        while (query.next()) {
-            for (int column = 0; column < query.record().count(); ++column)
-                rows += query.value(column).toString() + u'|';
-            rows += u'\n';
-        }
-    }
-    return rows;
-}
 
 QStringList DecisionColumnsSqlite(const Database& db)
 {
@@ -223,14 +197,8 @@ TEST_F(Decisions, HistoryFiltersByOperatorSubjectDecisionAndPeriod)
 
 TEST(DecisionTable, IsAddedToAnEarlierSqliteDatabaseLeavingItsRowsAlone)
 {
-    QTemporaryDir dir;
-    const QString path = dir.path() + QStringLiteral("/KIVO_97.mdb");
-    {
-        RawConnection raw(path);
-        for (const QString& statement : kEarlierSchema)
-            raw.run(statement);
-    }
-    const Database db = Database::Open(JetConnectionString(path));
+    SqliteEarlierDatabase earlier;
+    const Database db = Database::Open(earlier.connectionString());
     const QString before = EarlierRows(db);
     EnsureDecisionTable(db);
     EnsureDecisionTable(db);  // a second start finds it and changes nothing
@@ -249,57 +217,6 @@ TEST(DecisionTable, IsAddedToAnEarlierSqliteDatabaseLeavingItsRowsAlone)
     EXPECT_EQ(index(db), QStringLiteral("ocod,soggetto,lista,idlista,dataora"));
     EXPECT_EQ(index(db), index(Database::Open(fresh.connectionString())));
 }
-
-// A role and schema of this run alone on the shared PostgreSQL server, holding an earlier database;
-// dropped at the end.
-class PostgresEarlierDatabase {
-public:
-    PostgresEarlierDatabase()
-        : admin_(Database::Open(qEnvironmentVariable("KIVO_ODBC_CONNECTION"))),
-          name_(QStringLiteral("kivo_val_") + QUuid::createUuid().toString(QUuid::Id128).left(12)),
-          password_(QUuid::createUuid().toString(QUuid::Id128))
-    {
-        try {
-            admin_.execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(name_, password_));
-            admin_.execute(QStringLiteral("CREATE SCHEMA %1").arg(name_));
-            admin_.execute(QStringLiteral("GRANT USAGE, CREATE ON SCHEMA %1 TO %1").arg(name_));
-            admin_.execute(QStringLiteral("ALTER ROLE %1 SET search_path TO %1").arg(name_));
-            const Database own = Database::Open(connectionString());
-            // The server's case rules are not what this test is about.
-            for (QString statement : kEarlierSchema)
-                own.execute(statement.remove(QStringLiteral(" COLLATE NOCASE")));
-        } catch (...) {
-            dropAll();
-            throw;
-        }
-    }
-    ~PostgresEarlierDatabase() { dropAll(); }
-    PostgresEarlierDatabase(const PostgresEarlierDatabase&) = delete;
-    PostgresEarlierDatabase& operator=(const PostgresEarlierDatabase&) = delete;
-
-    QString connectionString() const
-    {
-        const QString dsn = ParseConnectionString(admin_.connectionString()).value(QStringLiteral("dsn"));
-        return QStringLiteral("dsn=%1; UID=%2; PWD=%3").arg(dsn, name_, password_);
-    }
-    QString schema() const { return name_; }
-
-private:
-    // The schema's owner drops it with everything the run's role made in it.
-    void dropAll()
-    {
-        try {
-            admin_.execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(name_));
-            admin_.execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(name_));
-        } catch (...) {
-            // A destructor must not throw; a leftover empty role harms no other run.
-        }
-    }
-
-    Database admin_;
-    QString name_;
-    QString password_;
-};
 
 class PostgresDecisions : public ::testing::Test {
 protected:

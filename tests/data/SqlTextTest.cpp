@@ -101,7 +101,7 @@ TEST(SqlQuote, NoValueCanBreakOrExtendAStatement)
     }
     RawConnection raw(file.path());
     EXPECT_EQ(raw.count(QStringLiteral("ope")), 1 + 2 * n);
-    EXPECT_EQ(raw.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table'")), QStringLiteral("4"));
+    EXPECT_EQ(raw.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table'")), QStringLiteral("5"));
 }
 
 }  // namespace

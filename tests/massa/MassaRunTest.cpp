@@ -315,6 +315,13 @@ TEST_F(MassaRun, FailedSearchIsLoggedAndTheRunGoesOn)
         QStringLiteral("VERIFICA INCOMPLETA: 1 anagrafiche NON VERIFICATE su 3 lette (2 verificate, 0 trovate).")))
         << dialogs.messages[0].text.toStdString();
     EXPECT_EQ(indiceRows(), 0);
+    // The customers verified are remembered as screened for their operator; the one not verified is not.
+    QSqlQuery remembered = ctx.app.Connection.select(
+        QStringLiteral("SELECT ocod || '/' || soggetto || '/' || tipo FROM soggetti_controllati ORDER BY 1"));
+    QStringList subjects;
+    while (remembered.next())
+        subjects << remembered.value(0).toString();
+    EXPECT_EQ(subjects, (QStringList{QStringLiteral("Z1/ROSSI MARIO/N"), QStringLiteral("Z1/VERDI ANNA/N")}));
 }
 
 // The checks before anything is logged, and the run without a selected operator.

@@ -1,6 +1,7 @@
 // What the name search makes of the service's answers: rows, list dates, the found flag, messages.
 
 #include "SearchFixture.h"
+#include "data/ScreenedSubjects.h"
 #include "platform/KivoError.h"
 #include "search/AnswerParsing.h"
 #include "search/NameSearch.h"
@@ -35,6 +36,33 @@ TEST_F(NameSearchAnswer, StoresHitsInOrderAndKeepsTheListDates)
     EXPECT_EQ(ctx.search.HitCount, 3);
     EXPECT_TRUE(ctx.search.Found);
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A search with an outcome is remembered for its operator and kind, as the decisions key it; the
+// same subject searched again is the same row with the later outcome.
+TEST_F(NameSearchAnswer, RemembersTheSubjectWithItsListDatesAndHits)
+{
+    ctx.search.OperatorCode = QStringLiteral("OP1");
+    ctx.search.SearchKind = QStringLiteral("C");
+    server.answerNext(Soap(ListDateElements() + IndexElement("ROSSI MARIO", "UE", "EU.1") +
+                           IndexElement("O'Rossi", "USA", "4711") + IndexElement("SENZA LISTA", " ", "9")));
+    NameSearch(ctx, QStringLiteral(" Rossi   Mario "));
+    auto remembered = FindScreenedSubject(ctx.app.Connection, QStringLiteral("OP1"), QStringLiteral("ROSSI MARIO"),
+                                          QStringLiteral("C"));
+    ASSERT_TRUE(remembered.has_value());
+    EXPECT_EQ(remembered->searchedText, QStringLiteral(" Rossi   Mario "));
+    EXPECT_EQ(remembered->listDates,
+              (ScreeningListDates{QStringLiteral("2026-02-27"), QStringLiteral("2021-07-01"), QStringLiteral("2026-02-27")}));
+    ASSERT_EQ(remembered->hits.size(), 2u);  // a row without a list is no listed entry
+    EXPECT_EQ(remembered->hits[1].list + u'|' + remembered->hits[1].listId + u'|' + remembered->hits[1].name,
+              QString::fromUtf8("USA|4711|O´ROSSI"));
+
+    server.answerNext(Soap(ListDateElements()));
+    NameSearch(ctx, QStringLiteral("ROSSI MARIO"));
+    remembered = FindScreenedSubject(ctx.app.Connection, QStringLiteral("OP1"), QStringLiteral("ROSSI MARIO"),
+                                     QStringLiteral("C"));
+    EXPECT_TRUE(remembered->hits.empty());
+    EXPECT_EQ(rowCount(QStringLiteral("soggetti_controllati")), 1);
 }
 
 // The service's texts as it sends them: apostrophes become ´ in names, a missing child keeps the

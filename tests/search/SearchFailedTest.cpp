@@ -1,5 +1,6 @@
 // Searches that reach the service but give no outcome to trust: each is a KivoError of kind
-// SearchFailed with a description that says why, never a "not listed" outcome, and nothing stored.
+// SearchFailed with a description that says why, never a "not listed" outcome, and nothing stored
+// (nor the subject remembered as screened).
 
 #include "SearchFixture.h"
 #include "platform/KivoError.h"
@@ -91,6 +92,7 @@ TEST_F(SearchFailed, AnswersWithoutATrustworthyOutcome)
         const QString description = FailureOf([&] { NameSearch(ctx, QStringLiteral("rossi")); });
         EXPECT_TRUE(description.startsWith(c.descriptionStart)) << c.what << ": " << description.toStdString();
         EXPECT_EQ(rowCount(QStringLiteral("indice")), 0) << c.what;
+        EXPECT_EQ(rowCount(QStringLiteral("soggetti_controllati")), 0) << c.what << ": a failed search is not screened";
         EXPECT_FALSE(ctx.search.Found) << c.what;
         EXPECT_TRUE(dialogs.messages.empty()) << c.what;
     }

@@ -199,12 +199,14 @@ TEST_F(Startup, ConnectionFileThatCannotBeWrittenDoesNotStopTheProgram)
 
 namespace {
 
-// A database made before decisions were kept: start-up adds their table and leaves the rest alone.
-TEST_F(Startup, AddsTheDecisionTableToAnEarlierDatabase)
+// A database made before decisions were kept and subjects remembered: start-up adds their tables
+// and leaves the rest alone.
+TEST_F(Startup, AddsTheDecisionAndScreenedSubjectTablesToAnEarlierDatabase)
 {
     {
         const Database earlier = Database::Open(jetString());
         earlier.execute(QStringLiteral("DROP TABLE valutazioni"));
+        earlier.execute(QStringLiteral("DROP TABLE soggetti_controllati"));
         earlier.execute(QStringLiteral("INSERT INTO OPE (OCOD, ORAG) VALUES ('OP1', 'Studio D''Angelo')"));
         earlier.execute(QStringLiteral("INSERT INTO INDICE (IDRIC, IDRICP, DB, NOME, DBID) VALUES ('R', 1, 'UE', 'X', '1')"));
     }
@@ -213,6 +215,7 @@ TEST_F(Startup, AddsTheDecisionTableToAnEarlierDatabase)
     EXPECT_TRUE(dialogs.messages.empty());
     const Database& db = ctx.app.Connection;
     EXPECT_EQ(db.firstRow(QStringLiteral("SELECT count(*) FROM valutazioni"))->value(0).toInt(), 0);
+    EXPECT_EQ(db.firstRow(QStringLiteral("SELECT count(*) FROM soggetti_controllati"))->value(0).toInt(), 0);
     EXPECT_EQ(db.firstRow(QStringLiteral("SELECT orag FROM OPE WHERE OCOD='OP1'"))->value(0).toString(),
               QStringLiteral("Studio D'Angelo"));
     EXPECT_EQ(db.firstRow(QStringLiteral("SELECT count(*) FROM INDICE"))->value(0).toInt(), 1);

@@ -144,7 +144,7 @@ int main(int argc, char** argv)
     Save(&window, folder, QStringLiteral("register") + suffix);
 
     // A required field left empty: the main window is taken while the message is on screen, field in red.
-    FOPC* operators = window.operatorRegister();
+    auto* operators = qobject_cast<FOPC*>(window.operatorRegister());
     window.toolbarButton(QStringLiteral("ADD"))->trigger();
     dialogs.onMessage = [&](const MessageRequest&) {
         Settle();

@@ -11,6 +11,7 @@
 #include "gui/widgets/GridModule.h"
 #include "platform/LoginName.h"
 #include "reports/OutcomeDecisions.h"
+#include "support/KeyTyping.h"
 
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -49,15 +50,6 @@ protected:
                 return row;
         return -1;
     }
-    // Types the text key by key, any character included (keyClicks knows only ASCII).
-    static void type(QWidget* field, const QString& text) {
-        for (const QChar c : text) {
-            if (c == u'\n')
-                QTest::keyClick(field, Qt::Key_Return);
-            else
-                QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
     // A right click on the row, as the window system delivers it.
     static QMenu* rightClick(QTreeWidget* grid, int row) {
         const QPoint at = grid->visualItemRect(grid->topLevelItem(row)).center();
@@ -86,7 +78,7 @@ protected:
         DecisionDialog* dialog = openDialog();
         ASSERT_TRUE(dialog);
         dialog->Reason->clear();
-        type(dialog->Reason, reason);
+        TypeKeys(dialog->Reason, reason);
         QTest::mouseClick(dialog->Confirm, Qt::LeftButton);
     }
     QString printOutcome(FEsito* window, const QString& name) {
@@ -230,7 +222,7 @@ TEST_F(HitDecisionsWindowTest, EscAsksBeforeThrowingAwayATypedReason) {
     QTest::keyClick(grid, Qt::Key_F2);
     dialog = openDialog();
     ASSERT_TRUE(dialog);
-    type(dialog->Reason, QStringLiteral("nato nel 1961, l'omonimo nel 1957"));
+    TypeKeys(dialog->Reason, QStringLiteral("nato nel 1961, l'omonimo nel 1957"));
     QTest::keyClick(dialog->Reason, Qt::Key_Escape);  // answered No, the default button
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::YesNo);
