@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes an .xlsx whose column A holds a heading and N names: one in twenty from the published
-OFAC list (so some records are found), the others made-up Italian names and firms.
-Usage: make-names.py SDN_CSV COUNT OUTPUT.xlsx"""
+OFAC list (so some records are found), the others made-up Italian names and firms. An OUTPUT
+ending in .txt gets the names alone, one a line (the subjects of the re-screening benchmark).
+Usage: make-names.py SDN_CSV COUNT OUTPUT.xlsx|OUTPUT.txt"""
 import csv
 import random
 import sys
@@ -17,9 +18,7 @@ surnames = ["ROSSI", "BIANCHI", "FERRARI", "ESPOSITO", "RICCI", "MARINO", "GRECO
 names = ["MARIO", "LUCA", "GIULIA", "ANNA", "MARCO", "FRANCESCA", "PAOLO", "ELENA", "ANDREA", "CHIARA"]
 firms = ["SRL", "SPA", "SNC", "SAS", "& FIGLI SRL", "COSTRUZIONI SRL", "TRASPORTI SPA", "IMMOBILIARE SRL"]
 
-book = Workbook(write_only=True)
-sheet = book.create_sheet()
-sheet.append(["Nominativo"])
+values = []
 for i in range(count):
     if i % 20 == 0:
         value = rng.choice(listed)
@@ -27,5 +26,14 @@ for i in range(count):
         value = f"{rng.choice(surnames)} {rng.choice(firms)}"
     else:
         value = f"{rng.choice(surnames)} {rng.choice(names)} {i}"
+    values.append(value)
+if output.endswith(".txt"):
+    with open(output, "w", encoding="utf-8") as out:
+        out.write("".join(value + "\n" for value in values))
+    sys.exit(0)
+book = Workbook(write_only=True)
+sheet = book.create_sheet()
+sheet.append(["Nominativo"])
+for value in values:
     sheet.append([value])
 book.save(output)

@@ -18,18 +18,40 @@ EndpointAnswer Fault(const SoapFault& fault, std::string subject)
     return a;
 }
 
-EndpointAnswer Search(const SoapRequest& request, const ListIndex& index, const EndpointSettings& settings)
+// The records of one searched element: the same search for cerca_indice and each element of cerca_lotto.
+std::vector<IndexRecord> HitRecords(const std::string& searched, const ListIndex& index, const EndpointSettings& settings)
 {
     std::vector<IndexRecord> records;
-    for (const Hit& hit : index.Search(request.searched, settings.threshold, settings.maxHits)) {
+    for (const Hit& hit : index.Search(searched, settings.threshold, settings.maxHits)) {
         const ListEntry& e = index.lists().entries[hit.entry];
         records.push_back({e.name, e.list, e.id});
     }
+    return records;
+}
+
+EndpointAnswer Search(const SoapRequest& request, const ListIndex& index, const EndpointSettings& settings)
+{
+    const std::vector<IndexRecord> records = HitRecords(request.searched, index, settings);
     EndpointAnswer a;
     a.body = SearchIndexAnswer(records, index.lists().dates, settings.serviceNamespace);
     a.operation = "cerca_indice";
     a.subject = request.searched;
     a.hits = records.size();
+    return a;
+}
+
+EndpointAnswer SearchBatch(const SoapRequest& request, const ListIndex& index, const EndpointSettings& settings)
+{
+    std::vector<std::vector<IndexRecord>> outcomes;
+    outcomes.reserve(request.batch.size());
+    EndpointAnswer a;
+    for (const std::string& searched : request.batch) {
+        outcomes.push_back(HitRecords(searched, index, settings));
+        a.hits += outcomes.back().size();
+    }
+    a.body = SearchBatchAnswer(outcomes, index.lists().dates, settings.serviceNamespace);
+    a.operation = "cerca_lotto";
+    a.subject = std::to_string(request.batch.size()) + " elementi";
     return a;
 }
 
@@ -80,8 +102,12 @@ EndpointAnswer AnswerSoapRequest(std::string_view body, const ListIndex& index, 
     SoapRequest request;
     SoapFault fault;
     if (!ParseSoapRequest(body, settings.serviceNamespace, request, fault)) return Fault(fault, "");
-    return request.operation == SoapRequest::Operation::SearchIndex ? Search(request, index, settings)
-                                                                    : Detail(request, index, settings);
+    switch (request.operation) {
+    case SoapRequest::Operation::SearchIndex: return Search(request, index, settings);
+    case SoapRequest::Operation::SearchBatch: return SearchBatch(request, index, settings);
+    case SoapRequest::Operation::Detail: break;
+    }
+    return Detail(request, index, settings);
 }
 
 std::string ServiceWsdl(const std::string& rawUrl, const std::string& rawNamespace)

@@ -50,15 +50,38 @@ bool Fail(SoapFault& fault, std::string reason)
     return false;
 }
 
+// What keeps a searched element from being searched; empty when nothing does.
+std::string SearchedProblem(const std::string& searched)
+{
+    if (searched.size() > kMaxSearchedLength) return "ric_str oltre " + std::to_string(kMaxSearchedLength) + " caratteri";
+    if (Trim(searched).empty()) return "ric_str vuoto";
+    return {};
+}
+
 bool ReadSearch(const pugi::xml_node& operation, SoapRequest& request, SoapFault& fault)
 {
     const pugi::xml_node ricStr = ChildByLocalName(operation, "ric_str");
     if (!ricStr) return Fail(fault, "cerca_indice senza ric_str");
     request.operation = SoapRequest::Operation::SearchIndex;
     request.searched = ricStr.text().get();
-    if (request.searched.size() > kMaxSearchedLength)
-        return Fail(fault, "ric_str oltre " + std::to_string(kMaxSearchedLength) + " caratteri");
-    if (Trim(request.searched).empty()) return Fail(fault, "ric_str vuoto");
+    if (std::string problem = SearchedProblem(request.searched); !problem.empty()) return Fail(fault, std::move(problem));
+    return true;
+}
+
+// Every element must be searchable: a batch is answered whole or refused whole, so that no element
+// is ever taken for searched when it was not.
+bool ReadBatch(const pugi::xml_node& operation, SoapRequest& request, SoapFault& fault)
+{
+    request.operation = SoapRequest::Operation::SearchBatch;
+    for (pugi::xml_node c = operation.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element || LocalName(c) != "ric_str") continue;
+        if (request.batch.size() == kMaxBatchElements)
+            return Fail(fault, "cerca_lotto oltre " + std::to_string(kMaxBatchElements) + " ric_str");
+        request.batch.emplace_back(c.text().get());
+        if (std::string problem = SearchedProblem(request.batch.back()); !problem.empty())
+            return Fail(fault, problem + " (elemento " + std::to_string(request.batch.size()) + ")");
+    }
+    if (request.batch.empty()) return Fail(fault, "cerca_lotto senza ric_str");
     return true;
 }
 
@@ -130,6 +153,7 @@ bool ParseSoapRequest(std::string_view body, const std::string& serviceNamespace
         return Fail(fault, "namespace dell'operazione diverso da " + serviceNamespace);
     if (LocalName(operation) == "cerca_indice") return ReadSearch(operation, request, fault);
     if (LocalName(operation) == "cerca_dettaglio") return ReadDetail(operation, request, fault);
+    if (LocalName(operation) == "cerca_lotto") return ReadBatch(operation, request, fault);
     const std::string_view name = LocalName(operation);
     return Fail(fault, "operazione sconosciuta" + (IsCleanText(name) ? ": " + std::string(name) : std::string()));
 }
@@ -144,6 +168,22 @@ std::string SearchIndexAnswer(const std::vector<IndexRecord>& hits, const std::m
     for (const auto& hit : hits) AppendRecord(result, hit.name, hit.list, hit.id);
     if (hits.empty()) AppendRecord(result, std::string(kNoResultName), " ", " ");
     for (const auto& [list, date] : dates) AppendRecord(result, "__DB_" + list, list, date + "T00:00:00");
+    return Serialise(doc);
+}
+
+std::string SearchBatchAnswer(const std::vector<std::vector<IndexRecord>>& hitsPerElement,
+                              const std::map<std::string, std::string>& dates, const std::string& serviceNamespace)
+{
+    pugi::xml_document doc;
+    auto response = AppendEnvelopeBody(doc).append_child("cerca_lottoResponse");
+    response.append_attribute("xmlns") = serviceNamespace.c_str();
+    auto result = response.append_child("cerca_lottoResult");
+    for (const auto& hits : hitsPerElement) {
+        auto outcome = result.append_child("esito");
+        for (const auto& hit : hits) AppendRecord(outcome, hit.name, hit.list, hit.id);
+    }
+    auto dated = result.append_child("date");
+    for (const auto& [list, date] : dates) AppendRecord(dated, "__DB_" + list, list, date + "T00:00:00");
     return Serialise(doc);
 }
 

@@ -45,11 +45,25 @@ void ChooseSource(VerificaArguments& parsed, MassSource source)
     parsed.source = source;
 }
 
+// --riverifica takes no source and no document of the mass verification: its subjects are those
+// already screened, its report is "Nuovi riscontri".
+void CheckRescreenCombination(VerificaArguments& parsed)
+{
+    if (parsed.sourceGiven || !parsed.operatorCodes.isEmpty() || !parsed.date.isEmpty() || parsed.sheets ||
+        parsed.summary || parsed.attachments || !parsed.attachmentFolder.isEmpty() || parsed.namesPerPage != 105)
+        parsed.error = QStringLiteral("--riverifica non si combina con le opzioni della verifica di massa "
+                                      "(solo --tutti e --pdf PDF)");
+}
+
 void CheckCombination(VerificaArguments& parsed)
 {
     if (!parsed.error.isEmpty() || parsed.help)
         return;
-    if (!parsed.sourceGiven)
+    if (parsed.rescreen)
+        CheckRescreenCombination(parsed);
+    else if (parsed.rescreenAll || !parsed.reportPath.isEmpty())
+        parsed.error = QStringLiteral("--tutti e --pdf valgono solo con --riverifica");
+    else if (!parsed.sourceGiven)
         parsed.error = QStringLiteral("indicare l'origine: --zarva, --movik o --foglio FILE");
     else if (parsed.source == MassSource::Excel && parsed.operatorCodes.size() > 1)
         parsed.error = QStringLiteral("con --foglio si indica un solo --operatore (quello dei documenti)");
@@ -74,6 +88,12 @@ VerificaArguments ParseVerificaArguments(const QStringList& arguments)
             ChooseSource(parsed, MassSource::ZARVA);
         } else if (argument == QLatin1String("--movik")) {
             ChooseSource(parsed, MassSource::MOVIK);
+        } else if (argument == QLatin1String("--riverifica")) {
+            parsed.rescreen = true;
+        } else if (argument == QLatin1String("--tutti")) {
+            parsed.rescreenAll = true;
+        } else if (TakeValue(arguments, i, QStringLiteral("--pdf"), value, parsed.error)) {
+            parsed.reportPath = value;
         } else if (argument == QLatin1String("--allegati")) {
             parsed.attachments = true;
         } else if (TakeValue(arguments, i, QStringLiteral("--foglio"), value, parsed.error)) {
@@ -105,6 +125,7 @@ QString VerificaHelpText()
         "Uso: kivo-verifica (--zarva | --movik) [--operatore CODICE]... | --foglio FILE\n"
         "                   [--data GG/MM/AAAA] [--schede [PDF]] [--riepilogo [PDF]]\n"
         "                   [--nomi-per-pagina 105|232|350] [--allegati] [--cartella-allegati DIR]\n"
+        "       kivo-verifica --riverifica [--tutti] [--pdf PDF]\n"
         "\n"
         "Verifica di massa senza finestra: cerca nelle liste ogni anagrafica degli operatori di ZARVA o\n"
         "MOVIK, o ogni nome della colonna A di un foglio (dalla riga 2 alla prima cella vuota), con la\n"
@@ -125,8 +146,20 @@ QString VerificaHelpText()
         "                            programma, o in --cartella-allegati DIR per un foglio)\n"
         "  --help                    questo testo\n"
         "\n"
+        "Nuova verifica dopo l'aggiornamento delle liste (monitoraggio continuo):\n"
+        "  --riverifica              cerca di nuovo ogni soggetto gia' controllato (da KIVO, dalle\n"
+        "                            modalita' batch, dalle verifiche di massa) con liste piu' vecchie di\n"
+        "                            quelle in uso; riporta i nuovi riscontri e quelli non piu' presenti,\n"
+        "                            non quelli gia' noti, e lascia intatte le valutazioni. Scrive\n"
+        "                            RIVERIFICA.LOG e, se c'e' qualcosa di nuovo, il PDF \"Nuovi riscontri\"\n"
+        "  --tutti                   con --riverifica: tutti i soggetti controllati\n"
+        "  --pdf PDF                 con --riverifica: il PDF dei nuovi riscontri (predefinito:\n"
+        "                            \"Nuovi riscontri AAAAMMGG-HHMMSS.pdf\" nella cartella del programma)\n"
+        "\n"
         "L'avanzamento va sullo standard error (una barra su un terminale, altrimenti una riga ogni\n"
         "1.000 anagrafiche).\n"
         "Uscita: 0 nessuna anagrafica trovata, 1 anagrafiche trovate, 2 errore (messaggio sullo standard\n"
-        "error; anche quando alcune anagrafiche non sono state verificate: vedere il log).\n");
+        "error; anche quando alcune anagrafiche non sono state verificate: vedere il log).\n"
+        "Con --riverifica: 0 niente di nuovo, 1 nuovi riscontri o riscontri non piu' presenti, 2 errore\n"
+        "(anche quando un soggetto non e' stato ricontrollato: resta da ricontrollare alla prossima volta).\n");
 }

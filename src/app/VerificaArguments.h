@@ -20,6 +20,9 @@ struct VerificaArguments {
     int namesPerPage = 105;
     bool attachments = false;
     QString attachmentFolder;
+    bool rescreen = false;      // --riverifica: the remembered subjects, not a source
+    bool rescreenAll = false;   // --tutti: every remembered subject
+    QString reportPath;         // --pdf with --riverifica; empty: the proposed name
     QString error;              // not empty: the command line is wrong
 };
 

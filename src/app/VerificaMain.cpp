@@ -2,12 +2,15 @@
 // Same program directory, configuration, database and core as kivo; exit 0 nothing found,
 // 1 something found, 2 an error or an incomplete run (a record not verified, a stop, a document not
 // written, another run in progress). SIGINT and SIGTERM stop the run as "Interrompi" does.
+// With --riverifica it screens the remembered subjects again after a list change instead: exit 0
+// nothing new, 1 new hits or hits gone, 2 an error or a subject not screened again.
 
 #include "app/ProgramStart.h"
 #include "app/VerificaArguments.h"
 #include "app/VerificaProgress.h"
 #include "data/TypedInput.h"
 #include "massa/MassaRun.h"
+#include "massa/Rescreening.h"
 #include "platform/KivoError.h"
 #include "siblings/ConnectionFiles.h"
 #include "startup/Startup.h"
@@ -194,6 +197,43 @@ int RunVerifica(AppContext& ctx, const VerificaArguments& args)
     }
 }
 
+int RescreenExitCode(const RescreenOutcome& outcome)
+{
+    if (outcome.ending == RescreenEnding::Busy || outcome.ending == RescreenEnding::NoListDates)
+        return Fail(outcome.problem);
+    const QString found = QStringLiteral("%1 nuovi riscontri, %2 riscontri non piu' presenti su %3 soggetti ricontrollati")
+                              .arg(outcome.newHitCount())
+                              .arg(outcome.goneHitCount())
+                              .arg(outcome.rescreened);
+    std::fprintf(stderr, "kivo-verifica: %s%s\n", found.toLocal8Bit().constData(),
+                 outcome.pdfPath.isEmpty() ? "" : (QStringLiteral(": ") + outcome.pdfPath).toLocal8Bit().constData());
+    if (outcome.incomplete()) {
+        QString reason = QStringLiteral("VERIFICA INCOMPLETA: %1 soggetti non ricontrollati su %2 (restano da "
+                                        "ricontrollare)")
+                             .arg(outcome.failures.size() + outcome.notReached)
+                             .arg(outcome.due);
+        if (!outcome.reportProblem.isEmpty())
+            reason = QStringLiteral("PDF dei nuovi riscontri non scritto: ") + outcome.reportProblem;
+        return Fail(reason + QStringLiteral(": vedere ") + outcome.logPath);
+    }
+    return outcome.changes.empty() ? kNothingFound : kFound;
+}
+
+int RunRescreening(AppContext& ctx, const VerificaArguments& args)
+{
+    if (const QString problem = OutputProblem(args.reportPath); !problem.isEmpty())
+        return Fail(problem);
+    try {
+        CatchStopSignals();
+        SignalledProgress progress(stderr);
+        const RescreenOutcome outcome = RescreenSubjects(ctx, {args.rescreenAll, args.reportPath}, progress);
+        progress.finish();
+        return RescreenExitCode(outcome);
+    } catch (const KivoError& failure) {
+        return Fail(QStringLiteral("errore ") + QString::number(failure.number) + u' ' + failure.description);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -223,7 +263,9 @@ int main(int argc, char** argv)
     Handover handover;
     handover.writeOwnConnectionFile = WriteOwnConnectionFile;
     // Start-up hands over as to the interactive mode (no batch arguments): here that is the run.
-    handover.showMainWindow = [&](AppContext& started) { exitCode = RunVerifica(started, args); };
+    handover.showMainWindow = [&](AppContext& started) {
+        exitCode = args.rescreen ? RunRescreening(started, args) : RunVerifica(started, args);
+    };
     if (!RunStartup(ctx, QString(), handover))
         return kError;
     return exitCode;

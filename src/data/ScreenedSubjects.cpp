@@ -26,6 +26,9 @@ const QString kColumns =
 constexpr QChar kFieldSeparator = u'\t';
 constexpr QChar kHitSeparator = u'\n';
 
+// Rows moved to new list dates by one statement: a statement of a few tens of kilobytes.
+constexpr std::size_t kKeysPerStatement = 500;
+
 QString FieldText(const QString& value)
 {
     QString text = value;
@@ -102,10 +105,11 @@ ScreenedSubject SubjectFromRecord(const QSqlRecord& row)
             DecodeNewHits(text(9))};
 }
 
-std::vector<ScreenedSubject> SelectSubjects(const Database& db, const QString& condition)
+std::vector<ScreenedSubject> SelectSubjects(const Database& db, const QString& condition,
+                                            const QString& order = QStringLiteral("ocod, soggetto, tipo"))
 {
     QSqlQuery query = db.select(QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM soggetti_controllati") +
-                                condition + QStringLiteral(" ORDER BY ocod, soggetto, tipo"));
+                                condition + QStringLiteral(" ORDER BY ") + order);
     std::vector<ScreenedSubject> subjects;
     while (query.next())
         subjects.push_back(SubjectFromRecord(query.record()));
@@ -189,8 +193,11 @@ std::optional<ScreenedSubject> FindScreenedSubject(const Database& db, const QSt
 
 std::vector<ScreenedSubject> SubjectsDue(const Database& db, const ScreeningListDates& current, bool all)
 {
+    // SQLite keeps rows in the order they were added: updated in that order, the rows of a batch
+    // share their pages, and a batch's commit writes tens of pages instead of a thousand.
+    const QString order = db.kind() == DatabaseKind::SQLite ? QStringLiteral("rowid") : QStringLiteral("ocod, soggetto, tipo");
     if (all)
-        return SelectSubjects(db, {});
+        return SelectSubjects(db, {}, order);
     QStringList older;
     const std::pair<const char*, QString> columns[] = {
         {"dataue", current.ue}, {"datausa", current.usa}, {"datataleb", current.taleb}};
@@ -198,19 +205,33 @@ std::vector<ScreenedSubject> SubjectsDue(const Database& db, const ScreeningList
         const QString name = QLatin1String(column);
         older << QStringLiteral("%1 IS NULL OR %1<%2").arg(name, SqlQuote(date));
     }
-    return SelectSubjects(db, QStringLiteral(" WHERE ") + older.join(QStringLiteral(" OR ")));
+    return SelectSubjects(db, QStringLiteral(" WHERE ") + older.join(QStringLiteral(" OR ")), order);
 }
 
-void StoreRescreenings(const Database& db, const std::vector<ScreenedSubject>& subjects)
+void StoreRescreenings(const Database& db, const Rescreenings& screened)
 {
-    const QString now = NowText();
+    const QString now = SqlQuote(NowText());
+    const QString dates = QStringLiteral(", dataue=") + SqlQuote(screened.listDates.ue) + QStringLiteral(", datausa=") +
+                          SqlQuote(screened.listDates.usa) + QStringLiteral(", datataleb=") +
+                          SqlQuote(screened.listDates.taleb);
     db.exclusively([&] {
-        for (const ScreenedSubject& s : subjects) {
-            db.execute(QStringLiteral("UPDATE soggetti_controllati SET dataora=") + SqlQuote(now) +
-                       QStringLiteral(", dataue=") + SqlQuote(s.listDates.ue) + QStringLiteral(", datausa=") +
-                       SqlQuote(s.listDates.usa) + QStringLiteral(", datataleb=") + SqlQuote(s.listDates.taleb) +
-                       QStringLiteral(", riscontri=") + SqlQuote(EncodeHits(s.hits)) + QStringLiteral(", nuovi=") +
-                       SqlQuote(EncodeNewHits(s.newHits)) + KeyCondition(s.operatorCode, s.subject, s.searchKind));
+        for (const ScreenedSubject& s : screened.changed) {
+            db.execute(QStringLiteral("UPDATE soggetti_controllati SET dataora=") + now + dates + QStringLiteral(", riscontri=") +
+                       SqlQuote(EncodeHits(s.hits)) + QStringLiteral(", nuovi=") + SqlQuote(EncodeNewHits(s.newHits)) +
+                       KeyCondition(s.operatorCode, s.subject, s.searchKind));
+        }
+        // Most subjects hit what they hit before: their rows are moved to the new dates many at a time.
+        for (std::size_t first = 0; first < screened.unchanged.size(); first += kKeysPerStatement) {
+            const std::size_t end = std::min(first + kKeysPerStatement, screened.unchanged.size());
+            QStringList keys;
+            for (std::size_t i = first; i < end; ++i) {
+                const ScreenedSubject& s = screened.unchanged[i];
+                keys << u'(' + SqlQuote(s.operatorCode) + u',' + SqlQuote(s.subject) + u',' + SqlQuote(s.searchKind) + u')';
+            }
+            // A sub-select, not IN (VALUES ...) itself, which SQLite answers by reading the whole table.
+            db.execute(QStringLiteral("UPDATE soggetti_controllati SET dataora=") + now + dates +
+                       QStringLiteral(" WHERE (ocod, soggetto, tipo) IN (SELECT column1, column2, column3 FROM (VALUES ") +
+                       keys.join(u',') + QStringLiteral(") AS chiavi)"));
         }
     });
 }

@@ -23,6 +23,7 @@ struct ScreenedHit {
     QString name;    // the listed name as stored (INDICE.nome)
 
     bool sameEntry(const ScreenedHit& other) const { return list == other.list && listId == other.listId; }
+    bool operator==(const ScreenedHit&) const = default;
 };
 
 // The publication dates ("yyyy-MM-dd") of the three lists a search was answered from.
@@ -71,13 +72,19 @@ std::optional<ScreenedSubject> FindScreenedSubject(const Database& db, const QSt
                                                    const QString& subject, const QString& searchKind);
 
 // Every remembered subject screened under lists older than `current` (any of the three dated
-// earlier, or not dated), or every one when `all`; by operator, then subject.
+// earlier, or not dated), or every one when `all`; in the order they are quickest to update in.
 std::vector<ScreenedSubject> SubjectsDue(const Database& db, const ScreeningListDates& current, bool all);
 
-// Stores the outcome of a re-screening: the row's dates, hits and new hits as given, its time now.
-// Every subject in one transaction, so that a run stopped halfway leaves each row either screened
-// again or due. Throws KivoError when the database refuses it.
-void StoreRescreenings(const Database& db, const std::vector<ScreenedSubject>& subjects);
+// The outcome of re-screening some subjects under lists of `listDates`.
+struct Rescreenings {
+    ScreeningListDates listDates;
+    std::vector<ScreenedSubject> changed;    // stored whole: dates, hits and new hits as given
+    std::vector<ScreenedSubject> unchanged;  // the same hits as before: only their dates and time change
+};
+
+// Stores a re-screening, its time now. Every subject in one transaction, so that a run stopped
+// halfway leaves each row either screened again or due. Throws KivoError when the database refuses it.
+void StoreRescreenings(const Database& db, const Rescreenings& screened);
 
 // What the desktop lists after a list change: a subject with the new hits nobody decided on yet
 // (no decision, or still "Da verificare") and that it still hits.

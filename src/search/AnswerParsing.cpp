@@ -68,6 +68,29 @@ bool LoadAnswer(pugi::xml_document& document, const QByteArray& answer, AnswerSt
     return true;
 }
 
+IndexRecord ReadIndexRecord(const pugi::xml_node& indice)
+{
+    IndexRecord record;
+    for (const pugi::xml_node& child : indice.children()) {
+        const std::string_view name = child.name();
+        if (name == "nome")
+            record.nome = NodeText(child);
+        else if (name == "dborigine")
+            record.dborigine = NodeText(child);
+        else if (name == "id_db_origine")
+            record.idDbOrigine = NodeText(child);
+    }
+    return record;
+}
+
+std::vector<IndexRecord> ChildRecords(const pugi::xml_node& parent)
+{
+    std::vector<IndexRecord> records;
+    for (const pugi::xml_node& child : parent.children("indice"))
+        records.push_back(ReadIndexRecord(child));
+    return records;
+}
+
 }  // namespace
 
 std::vector<IndexRecord> ParseIndexAnswer(const QByteArray& answer, AnswerState* state)
@@ -76,20 +99,26 @@ std::vector<IndexRecord> ParseIndexAnswer(const QByteArray& answer, AnswerState*
     if (!LoadAnswer(document, answer, state))
         return {};
     std::vector<IndexRecord> records;
-    for (const pugi::xpath_node& selected : document.select_nodes("//*/indice")) {
-        IndexRecord record;
-        for (const pugi::xml_node& child : selected.node().children()) {
-            const std::string_view name = child.name();
-            if (name == "nome")
-                record.nome = NodeText(child);
-            else if (name == "dborigine")
-                record.dborigine = NodeText(child);
-            else if (name == "id_db_origine")
-                record.idDbOrigine = NodeText(child);
-        }
-        records.push_back(std::move(record));
-    }
+    for (const pugi::xpath_node& selected : document.select_nodes("//*/indice"))
+        records.push_back(ReadIndexRecord(selected.node()));
     return records;
+}
+
+BatchAnswer ParseBatchAnswer(const QByteArray& answer, AnswerState* state)
+{
+    pugi::xml_document document;
+    if (!LoadAnswer(document, answer, state))
+        return {};
+    BatchAnswer batch;
+    const pugi::xpath_node result = document.select_node("//*/cerca_lottoResult");
+    for (const pugi::xml_node& child : result.node().children()) {
+        const std::string_view name = child.name();
+        if (name == "esito")
+            batch.outcomes.push_back(ChildRecords(child));
+        else if (name == "date")
+            batch.dates = ChildRecords(child);
+    }
+    return batch;
 }
 
 QStringList ParseDetailAnswer(const QByteArray& answer, AnswerState* state)

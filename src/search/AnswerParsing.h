@@ -27,6 +27,14 @@ struct AnswerState {
 // parser's reason and the result is empty. A Fault anywhere in the answer is reported in state->fault.
 std::vector<IndexRecord> ParseIndexAnswer(const QByteArray& answer, AnswerState* state);
 
+// A cerca_lotto answer: the records of each searched element in order ("esito"), and the list
+// date records ("date"). State as for ParseIndexAnswer.
+struct BatchAnswer {
+    std::vector<std::vector<IndexRecord>> outcomes;
+    std::vector<IndexRecord> dates;
+};
+BatchAnswer ParseBatchAnswer(const QByteArray& answer, AnswerState* state);
+
 // The detail lines of a cerca_dettaglio answer: the text of every child of every
 // "cerca_dettaglioResult" element, in document order. State as for ParseIndexAnswer.
 QStringList ParseDetailAnswer(const QByteArray& answer, AnswerState* state);

@@ -36,42 +36,6 @@ bool IsDateRecord(const SearchRun& run)
     return IsDateName(run.RecordName);
 }
 
-// The lists every answer must date, in the order the messages name them.
-const char* const kDatedLists[] = {"UE", "USA", "TALEB"};
-
-// "yyyy-MM-dd" at the start of a list date record's id ("2012-11-08T00:00:00").
-bool IsListDate(const QString& id)
-{
-    return id.size() >= 10 && QDate::fromString(id.left(10), QStringLiteral("yyyy-MM-dd")).isValid();
-}
-
-// An answer counts only when it dates each of the three lists with a real date: one that dates only
-// some of them (or dates them "xx", "" or "yesterday") did not search them all, and a name missing
-// from a list it did not search is not "not listed". Read the way the records are taken below, so a
-// date record without its list code belongs to the list of the record before it.
-void RequireListDates(const std::vector<IndexRecord>& records)
-{
-    SearchRun scratch;
-    QStringList dated;
-    QStringList undated;
-    for (const IndexRecord& record : records) {
-        TakeRecord(scratch, record);
-        if (!IsDateName(scratch.RecordName))
-            continue;
-        (IsListDate(scratch.RecordListId) ? dated : undated) << scratch.RecordList;
-    }
-    if (dated.isEmpty() && undated.isEmpty())
-        FailSearch(QStringLiteral("La risposta del servizio di ricerca non contiene le date delle liste."));
-    QStringList missing;
-    for (const char* list : kDatedLists) {
-        if (!dated.contains(QLatin1String(list)) || undated.contains(QLatin1String(list)))
-            missing << QLatin1String(list);
-    }
-    if (!missing.isEmpty())
-        FailSearch(QStringLiteral("La risposta del servizio di ricerca non ha una data valida per le liste: ") +
-                   missing.join(QStringLiteral(", ")) + u'.');
-}
-
 // Refused before sending: the service would answer nothing useful, or a Fault.
 void RequireSearchableText(const QString& normalised)
 {
@@ -109,7 +73,47 @@ void RememberSubject(const AppContext& ctx, const QString& text, std::vector<Scr
     RememberScreening(ctx.app.Connection, subject);
 }
 
+// The lists every answer must date, in the order the messages name them.
+const char* const kDatedLists[] = {"UE", "USA", "TALEB"};
+
+// "yyyy-MM-dd" at the start of a list date record's id ("2012-11-08T00:00:00").
+bool IsListDate(const QString& id)
+{
+    return id.size() >= 10 && QDate::fromString(id.left(10), QStringLiteral("yyyy-MM-dd")).isValid();
+}
+
 }  // namespace
+
+// An answer counts only when it dates each of the three lists with a real date: one that dates only
+// some of them (or dates them "xx", "" or "yesterday") did not search them all, and a name missing
+// from a list it did not search is not "not listed". Read the way the records are taken below, so a
+// date record without its list code belongs to the list of the record before it.
+ScreeningListDates RequireListDates(const std::vector<IndexRecord>& records)
+{
+    SearchRun scratch;
+    QStringList dated;
+    QStringList undated;
+    for (const IndexRecord& record : records) {
+        TakeRecord(scratch, record);
+        if (!IsDateName(scratch.RecordName))
+            continue;
+        const bool valid = IsListDate(scratch.RecordListId);
+        (valid ? dated : undated) << scratch.RecordList;
+        if (valid)
+            KeepListDate(scratch);
+    }
+    if (dated.isEmpty() && undated.isEmpty())
+        FailSearch(QStringLiteral("La risposta del servizio di ricerca non contiene le date delle liste."));
+    QStringList missing;
+    for (const char* list : kDatedLists) {
+        if (!dated.contains(QLatin1String(list)) || undated.contains(QLatin1String(list)))
+            missing << QLatin1String(list);
+    }
+    if (!missing.isEmpty())
+        FailSearch(QStringLiteral("La risposta del servizio di ricerca non ha una data valida per le liste: ") +
+                   missing.join(QStringLiteral(", ")) + u'.');
+    return {scratch.ListDateUE, scratch.ListDateUSA, scratch.ListDateTALEB};
+}
 
 QString NewRunId(const AppContext& ctx)
 {

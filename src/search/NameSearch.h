@@ -20,6 +20,8 @@
 // SearchKind with its list dates and hits, so that it is screened again when the lists change; a
 // failed search is not.
 
+#include "data/ScreenedSubjects.h"
+#include "search/AnswerParsing.h"
 #include "search/SearchText.h"
 #include "startup/AppContext.h"
 
@@ -35,6 +37,10 @@ QString NewRunId(const AppContext& ctx);
 // Searches one element. The caller sets ctx.search.RunId, HitCount, SearchKind and OperatorCode first.
 // Failures as described above.
 void NameSearch(AppContext& ctx, const QString& text);
+
+// The dates of the three lists UE, USA and TALEB in an answer's date records; a failed search
+// (SearchFailed, as above) when any of them is missing or not a yyyy-MM-dd date.
+ScreeningListDates RequireListDates(const std::vector<IndexRecord>& records);
 
 // Stores the current record (RecordName, RecordList, RecordListId) as the next hit of the run.
 void StoreHit(AppContext& ctx);

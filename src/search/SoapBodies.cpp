@@ -46,6 +46,14 @@ QByteArray IndexRequestBody(const QString& serviceNamespace, const QString& sear
                     {QStringLiteral("<ric_str>") + XmlEscaped(searchText) + QStringLiteral("</ric_str>")});
 }
 
+QByteArray BatchRequestBody(const QString& serviceNamespace, const QStringList& searchTexts)
+{
+    QStringList elements;
+    for (const QString& text : searchTexts)
+        elements << QStringLiteral("<ric_str>") + XmlEscaped(text) + QStringLiteral("</ric_str>");
+    return Envelope(QStringLiteral("cerca_lotto"), serviceNamespace, elements);
+}
+
 QByteArray DetailRequestBody(const QString& serviceNamespace, const QString& list, const QString& listId)
 {
     return Envelope(QStringLiteral("cerca_dettaglio"), serviceNamespace,

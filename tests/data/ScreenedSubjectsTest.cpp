@@ -36,11 +36,13 @@ ScreenedSubject Subject(const QString& op, const QString& subject, const QString
     return s;
 }
 
+// The keys in their order, whatever order the rows came in.
 QStringList Keys(const std::vector<ScreenedSubject>& subjects)
 {
     QStringList keys;
     for (const ScreenedSubject& s : subjects)
         keys << s.operatorCode + u'/' + s.subject + u'/' + s.searchKind;
+    keys.sort();
     return keys;
 }
 
@@ -61,7 +63,7 @@ void RescreenWithNewHits(const Database& db, ScreenedSubject subject, const std:
         subject.hits.push_back(hit);
         subject.newHits.push_back({hit, kJanuary.of(hit.list), kMarch.of(hit.list)});
     }
-    StoreRescreenings(db, {subject});
+    StoreRescreenings(db, {kMarch, {subject}, {}});
 }
 
 HitDecision DecisionOn(const QString& op, const QString& subject, const ScreenedHit& hit, const QString& decision)
@@ -137,6 +139,10 @@ TEST_F(RememberedSubjects, DueAreThoseScreenedUnderAnOlderListOrUndated)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Keys(SubjectsDue(db, c.current, c.all)), c.due) << c.current.ue.toStdString() << ' ' << c.all;
+
+    // Screened again with the same hits: only the dates move, and the subject is no longer due.
+    StoreRescreenings(db, {kMarch, {}, {Subject(QStringLiteral("OP1"), QStringLiteral("JANUARY"))}});
+    EXPECT_EQ(Keys(SubjectsDue(db, kMarch, false)), QStringList{QStringLiteral("OP1/UNDATED/N")});
     EXPECT_TRUE(kMarch.laterThan(kJanuary));
     EXPECT_FALSE(kJanuary.laterThan(kMarch));
     EXPECT_FALSE(kMarch.laterThan(kMarch));
@@ -213,6 +219,8 @@ TEST(ScreenedSubjectsTable, OnPostgresIsAddedToAnEarlierDatabaseAndKeepsOneRowPe
     EXPECT_EQ(EarlierRows(db), before);
     CheckRememberAndReplace(db);
 
+    StoreRescreenings(db, {kMarch, {}, SubjectsDue(db, kMarch, false)});
+    EXPECT_TRUE(SubjectsDue(db, kMarch, false).empty());
     EnsureDecisionTable(db);
     RescreenWithNewHits(db, Subject(QStringLiteral("OP1"), QStringLiteral("BIANCHI LUCA")), {Hit("UE", "500", "BIANCHI LUCA")});
     ASSERT_EQ(SubjectsWithNewHits(db, QStringLiteral("op1")).size(), 1u);

@@ -100,6 +100,12 @@ for option in "ProtectSystem=strict" "ProtectHome=yes" "NoNewPrivileges=yes" "Pr
   grep -qxF "$option" /lib/systemd/system/kivo-service.service || fail "unit lacks $option"
 done
 [ -L /etc/systemd/system/multi-user.target.wants/kivo-service.service ] || fail "kivo-service is not enabled"
+# The re-screening runs as each user who enables it: installed, valid, not enabled for anybody.
+expect_path /usr/lib/systemd/user/kivo-riverifica.service /usr/lib/systemd/user/kivo-riverifica.timer
+systemd-analyze verify /usr/lib/systemd/user/kivo-riverifica.service /usr/lib/systemd/user/kivo-riverifica.timer
+grep -qxF "ExecStart=/usr/bin/kivo-verifica --riverifica" /usr/lib/systemd/user/kivo-riverifica.service \
+  || fail "the re-screening unit does not run kivo-verifica --riverifica"
+kivo-verifica --help | grep -q -- "--riverifica" || fail "kivo-verifica --help does not describe --riverifica"
 
 step "kivo-service as the user kivo, listening on 127.0.0.1 by default"
 start_service

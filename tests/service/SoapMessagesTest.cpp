@@ -229,3 +229,85 @@ TEST(Endpoint, DamagedRequestsGetAnAnswerOrAFaultNeverACrash)
         EXPECT_EQ(a.httpStatus == 400, a.body.find("<soap:Fault>") != std::string::npos);
     }
 }
+
+namespace {
+
+std::string BatchBody(const std::vector<std::string>& texts)
+{
+    std::string inner = "<cerca_lotto xmlns=\"" + kNs + "\">";
+    for (const std::string& text : texts) inner += "<ric_str>" + text + "</ric_str>";
+    return Envelope(inner + "</cerca_lotto>");
+}
+
+// The records of each "esito" of a cerca_lotto answer, and the date records apart.
+std::vector<std::vector<Record>> BatchRecords(const std::string& answer, std::vector<Record>* dates)
+{
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_string(answer.c_str()));
+    std::vector<std::vector<Record>> outcomes;
+    for (const auto& esito : doc.select_nodes("//*/esito")) {
+        outcomes.emplace_back();
+        for (const auto& x : esito.node().children("indice"))
+            outcomes.back().push_back({x.child_value("nome"), x.child_value("dborigine"), x.child_value("id_db_origine")});
+    }
+    for (const auto& x : doc.select_nodes("//*/date/indice"))
+        dates->push_back({x.node().child_value("nome"), x.node().child_value("dborigine"), x.node().child_value("id_db_origine")});
+    return outcomes;
+}
+
+}  // namespace
+
+// Each element of a batch gets what cerca_indice gives it alone: the same hits in the same order,
+// the hit limit included; the list dates once.
+TEST(Endpoint, BatchSearchGivesEachElementItsOwnSearchHits)
+{
+    const ListIndex& index = test::SampleIndex();
+    EndpointSettings settings;
+    settings.maxHits = 2;  // MOHAMMED finds more: the limit applies to each element as to a search
+    const std::vector<std::string> texts = {"MICHELE ZAGARIA", "NESSUNO CHE SIA LISTATO", "MOHAMMED", "AL QAIDA",
+                                            "15233", "AYMAN AL ZAWAHIRI"};
+    const EndpointAnswer batch = AnswerSoapRequest(BatchBody(texts), index, settings);
+    ASSERT_EQ(batch.httpStatus, 200) << batch.body;
+    EXPECT_EQ(batch.operation, "cerca_lotto");
+    std::vector<Record> dates;
+    const auto outcomes = BatchRecords(batch.body, &dates);
+    ASSERT_EQ(outcomes.size(), texts.size());
+    std::size_t hits = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        std::vector<Record> alone;
+        for (const Record& r : Records(AnswerSoapRequest(SearchBody(texts[i]), index, settings).body))
+            if (r.nome.rfind("__DB_", 0) != 0 && r.nome != kNoResultName) alone.push_back(r);
+        ASSERT_EQ(outcomes[i].size(), alone.size()) << texts[i];
+        for (std::size_t k = 0; k < alone.size(); ++k)
+            EXPECT_EQ(outcomes[i][k].dborigine + outcomes[i][k].id + outcomes[i][k].nome, alone[k].dborigine + alone[k].id + alone[k].nome)
+                << texts[i];
+        hits += alone.size();
+    }
+    EXPECT_EQ(batch.hits, hits);
+    EXPECT_EQ(outcomes[2].size(), 2u);
+    EXPECT_TRUE(outcomes[1].empty());
+    ASSERT_EQ(dates.size(), index.lists().dates.size());
+    EXPECT_EQ(dates[0].nome.rfind("__DB_", 0), 0u);
+}
+
+// A batch is answered whole or refused whole: one element that cannot be searched refuses it.
+TEST(Endpoint, BatchWithAnUnsearchableElementIsRefused)
+{
+    const ListIndex& index = test::SampleIndex();
+    const EndpointSettings settings;
+    const struct {
+        std::vector<std::string> texts;
+        const char* reason;
+    } cases[] = {
+        {{}, "cerca_lotto senza ric_str"},
+        {{"ROSSI", "  "}, "ric_str vuoto (elemento 2)"},
+        {{std::string(1001, 'A')}, "ric_str oltre 1000 caratteri (elemento 1)"},
+        {std::vector<std::string>(kMaxBatchElements + 1, "ROSSI"), "cerca_lotto oltre 5000 ric_str"},
+    };
+    for (const auto& c : cases) {
+        const EndpointAnswer a = AnswerSoapRequest(BatchBody(c.texts), index, settings);
+        EXPECT_EQ(a.httpStatus, 400) << c.reason;
+        EXPECT_NE(a.body.find(c.reason), std::string::npos) << a.body;
+        EXPECT_EQ(a.body.find("<esito"), std::string::npos);
+    }
+}
