@@ -44,28 +44,20 @@ private:
     std::vector<std::uint32_t> sightings_;
 };
 
-// Clears the scratch's token marks when it goes out of scope.
-class ScratchMarksGuard {
+// Calls one of the scratch's clearing functions when it goes out of scope, also when the search
+// ends by an exception.
+template <void (SearchScratch::*Clear)()> class ScratchClearing {
 public:
-    explicit ScratchMarksGuard(SearchScratch& scratch) : scratch_(scratch) {}
-    ~ScratchMarksGuard() { scratch_.ClearMarks(); }
-    ScratchMarksGuard(const ScratchMarksGuard&) = delete;
-    ScratchMarksGuard& operator=(const ScratchMarksGuard&) = delete;
+    explicit ScratchClearing(SearchScratch& scratch) : scratch_(scratch) {}
+    ~ScratchClearing() { (scratch_.*Clear)(); }
+    ScratchClearing(const ScratchClearing&) = delete;
+    ScratchClearing& operator=(const ScratchClearing&) = delete;
 
 private:
     SearchScratch& scratch_;
 };
 
-// Clears the scratch's sightings when it goes out of scope.
-class ScratchSightingsGuard {
-public:
-    explicit ScratchSightingsGuard(SearchScratch& scratch) : scratch_(scratch) {}
-    ~ScratchSightingsGuard() { scratch_.ClearSightings(); }
-    ScratchSightingsGuard(const ScratchSightingsGuard&) = delete;
-    ScratchSightingsGuard& operator=(const ScratchSightingsGuard&) = delete;
-
-private:
-    SearchScratch& scratch_;
-};
+using ScratchMarksGuard = ScratchClearing<&SearchScratch::ClearMarks>;
+using ScratchSightingsGuard = ScratchClearing<&SearchScratch::ClearSightings>;
 
 }  // namespace kivo::service
