@@ -3,6 +3,7 @@
 //   kivo_recall_bench LISTS_DIR [--show-misses]
 //   kivo_recall_bench LISTS_DIR --against LARGER_LISTS_DIR
 //   kivo_recall_bench LISTS_DIR --print-cases
+//   kivo_recall_bench LISTS_DIR --print-hits [SEARCHED_LISTS_DIR]
 //
 // Listed names typed in the ways screening users type them (one group per kind, generated from the
 // lists with a fixed seed; accented and original-script names also through the desktop's
@@ -12,7 +13,10 @@
 // With --against, the same queries also go through a larger list folder that holds every entry of
 // the first (the ten-times lists of run-bench.sh): every entry found in the first must still be
 // found there, by list and identifier; those lost are printed. With --print-cases, the cases are
-// printed for compare-services.py, which puts them to two running services.
+// printed for compare-services.py, which puts them to two running services. With --print-hits, every
+// query's hits (list, identifier, score) at the service's threshold and at a lower one, searched in
+// LISTS_DIR or in SEARCHED_LISTS_DIR: two builds' outputs are diffed to show that a change to the
+// search left its results as they were.
 
 #include "JaroWinklerBaseline.h"
 #include "RecallCases.h"
@@ -194,12 +198,31 @@ int PrintCases(const service::ListIndex& index, const std::vector<bench::RecallC
     return 0;
 }
 
+// A lower threshold than the service's reaches the candidates that a bound on the score must not
+// lose while still rejecting them at the default.
+constexpr double kLowerThreshold = 0.80;
+
+int PrintHits(const std::vector<bench::RecallCase>& cases, const service::ListIndex& searched)
+{
+    const service::EndpointSettings settings;
+    for (const double threshold : {settings.threshold, kLowerThreshold})
+        for (const auto& c : cases) {
+            std::printf("%.2f\t%s", threshold, c.query.c_str());
+            for (const service::Hit& h : searched.Search(c.query, threshold, settings.maxHits)) {
+                const auto& entry = searched.lists().entries[h.entry];
+                std::printf("\t%s:%s:%.6f", entry.list.c_str(), entry.id.c_str(), h.score);
+            }
+            std::printf("\n");
+        }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: kivo_recall_bench LISTS_DIR [--show-misses | --print-cases | --against LARGER_LISTS_DIR]\n(LISTS_DIR holds ofac/, un/ and eu/; scripts/published-lists.sh makes one of the published files)\n");
+        std::fprintf(stderr, "usage: kivo_recall_bench LISTS_DIR [--show-misses | --print-cases | --print-hits [SEARCHED_LISTS_DIR] | --against LARGER_LISTS_DIR]\n(LISTS_DIR holds ofac/, un/ and eu/; scripts/published-lists.sh makes one of the published files)\n");
         return 2;
     }
     const bool showMisses = argc > 2 && std::string(argv[2]) == "--show-misses";
@@ -217,6 +240,9 @@ int main(int argc, char** argv)
     cases.insert(cases.end(), desktop.begin(), desktop.end());
     if (argc > 3 && std::string(argv[2]) == "--against") return CompareWithLarger(index, cases, argv[3]);
     if (argc > 2 && std::string(argv[2]) == "--print-cases") return PrintCases(index, cases);
+    if (argc > 3 && std::string(argv[2]) == "--print-hits")
+        return PrintHits(cases, service::ListIndex(service::LoadListFolder({argv[3], {}}).lists));
+    if (argc > 2 && std::string(argv[2]) == "--print-hits") return PrintHits(cases, index);
 
     const auto service = RunService(index, cases, showMisses);
     std::size_t falsePositives = 0;

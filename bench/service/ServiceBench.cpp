@@ -3,6 +3,9 @@
 //   kivo_service_bench index LISTS_DIR
 //       loads the lists (timed, with the resident memory it adds) and times every query of the mix
 //       through the index and through a full scan of every listed name; prints the ratio.
+//   kivo_service_bench mix LISTS_DIR ROUNDS
+//       searches the query mix in process ROUNDS times over (the loop to profile, or to count the
+//       instructions of against a run of 0 rounds); prints the processor time per search.
 //   kivo_service_bench http HOST PORT SECONDS CONNECTIONS
 //       posts cerca_indice requests of the mix over kept-alive connections for SECONDS; prints
 //       throughput and latency percentiles.
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
@@ -136,6 +140,28 @@ int IndexBench(const std::string& folder)
     return 0;
 }
 
+double ProcessSeconds()
+{
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+int MixBench(const std::string& folder, long rounds)
+{
+    const ListIndex index(LoadListFolder({folder, {}}).lists);
+    std::size_t searches = 0;
+    std::size_t hits = 0;
+    const double start = ProcessSeconds();
+    for (long round = 0; round < rounds; ++round)
+        for (const auto& q : kQueries) {
+            hits += index.Search(q, 0.90, 200).size();
+            ++searches;
+        }
+    const double used = ProcessSeconds() - start;
+    std::printf("query mix in process: %zu searches, %.4f ms of processor time each, %zu hits\n", searches,
+                searches ? used * 1000.0 / searches : 0.0, hits);
+    return 0;
+}
+
 int HttpBench(const std::string& host, int port, int seconds, int connections)
 {
     std::vector<std::string> bodies;
@@ -179,8 +205,9 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 2 && args[0] == "index") return IndexBench(args[1]);
+    if (args.size() == 3 && args[0] == "mix") return MixBench(args[1], std::stol(args[2]));
     if (args.size() == 5 && args[0] == "http")
         return HttpBench(args[1], std::stoi(args[2]), std::stoi(args[3]), std::stoi(args[4]));
-    std::fprintf(stderr, "usage: kivo_service_bench index LISTS_DIR | http HOST PORT SECONDS CONNECTIONS\n");
+    std::fprintf(stderr, "usage: kivo_service_bench index LISTS_DIR | mix LISTS_DIR ROUNDS | http HOST PORT SECONDS CONNECTIONS\n");
     return 2;
 }

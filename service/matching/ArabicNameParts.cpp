@@ -2,6 +2,7 @@
 
 #include "matching/JaroWinkler.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -45,11 +46,15 @@ void AddWithGluedPrefix(const std::string& token, std::vector<std::string>& out)
     out.push_back(token);
 }
 
+constexpr std::size_t kMinMuhammadTyped = 6;
+constexpr std::size_t kMaxMuhammadTyped = 8;
+
 // MUHAMMAD is written in so many ways that a letter dropped, swapped or changed in one of them
 // (MOAMMED, MUHMAMED) is still the name; a letter added is not (MOHAMMADI is a surname).
 bool IsMuhammadTyped(const std::string& token)
 {
-    if (token.size() < 6 || token.size() > 8 || token.front() != 'M') return false;  // every spelling's bounds
+    if (token.size() < kMinMuhammadTyped || token.size() > kMaxMuhammadTyped || token.front() != 'M')
+        return false;  // every spelling's bounds
     for (const Spelling& s : kWholeWords)
         if (s.canonical == "MUHAMMAD" && s.written.size() >= token.size() && BoundedEditDistance(token, s.written, 1) <= 1)
             return true;
@@ -67,6 +72,9 @@ std::string WholeWord(const std::string& token)
 
 std::vector<std::string> CanonicalNameParts(const std::vector<std::string>& tokens)
 {
+    // Most names hold none of these components: they are their own one spelling.
+    const auto mayChange = [](const std::string& t) { return t == "ABD" || MayBeWrittenOtherwise(t); };
+    if (std::none_of(tokens.begin(), tokens.end(), mayChange)) return tokens;
     std::vector<std::string> split;
     for (const auto& token : tokens) AddWithGluedPrefix(WholeWord(token), split);
     std::vector<std::string> out;
@@ -79,6 +87,18 @@ std::vector<std::string> CanonicalNameParts(const std::vector<std::string>& toke
         }
     }
     return out;
+}
+
+bool MayBeWrittenOtherwise(std::string_view token)
+{
+    const auto written = [&](const Spelling& s) { return token == s.written; };
+    const auto gluedPrefix = [&](const Spelling& p) {
+        return token.size() >= p.written.size() + 2 && token.starts_with(p.written);
+    };
+    const bool mayBeMuhammad =
+        token.size() >= kMinMuhammadTyped && token.size() <= kMaxMuhammadTyped && token.front() == 'M';
+    return mayBeMuhammad || std::any_of(kWholeWords.begin(), kWholeWords.end(), written) ||
+           std::any_of(kPrefixes.begin(), kPrefixes.end(), gluedPrefix);
 }
 
 }  // namespace kivo::service

@@ -4,6 +4,7 @@
 // Applied to listed and searched names alike, so that any two spellings meet.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kivo::service {
@@ -11,5 +12,9 @@ namespace kivo::service {
 // The tokens with each such component in its one spelling; a component glued to the next word
 // (ABDULRAHMAN) is split from it, one written apart (ABD AL) is joined.
 std::vector<std::string> CanonicalNameParts(const std::vector<std::string>& tokens);
+
+// False when CanonicalNameParts leaves the token as it is, known without making a copy of it: it
+// is asked of every piece of a glued word.
+bool MayBeWrittenOtherwise(std::string_view token);
 
 }  // namespace kivo::service

@@ -27,17 +27,18 @@ constexpr std::size_t kMinIdentifierLength = 5;  // shorter numbers would match 
 // that the similarity check then drops, and halves the tables of large lists.
 std::uint32_t HashText(std::string_view s) { return static_cast<std::uint32_t>(std::hash<std::string_view>{}(s)); }
 
-// Every text made by deleting one character of token.
-std::vector<std::string> OneDeletions(std::string_view token)
+// Calls use with every text made by deleting one character of token, once each (deleting either
+// letter of a doubled one gives the same text). One buffer for all: this runs for every searched
+// word.
+template <typename Use> void ForEachOneDeletion(std::string_view token, Use&& use)
 {
-    std::vector<std::string> out;
-    out.reserve(token.size());
+    std::string deleted;
+    deleted.reserve(token.size());
     for (std::size_t i = 0; i < token.size(); ++i) {
-        std::string d(token);
-        d.erase(i, 1);
-        if (out.empty() || out.back() != d) out.push_back(std::move(d));
+        if (i > 0 && token[i] == token[i - 1]) continue;
+        deleted.assign(token.substr(0, i)).append(token.substr(i + 1));
+        use(std::string_view(deleted));
     }
-    return out;
 }
 
 bool HasDigit(std::string_view s)
@@ -285,7 +286,7 @@ void ListIndex::BuildFallbacks()
     for (std::uint32_t id = 0; id < vocabulary_.size(); ++id) {
         const std::string_view token = vocabulary_.Text(id);
         if (token.size() < kMinFuzzyLength) continue;
-        for (const auto& d : OneDeletions(token)) deletions.emplace_back(HashText(d), id);
+        ForEachOneDeletion(token, [&](std::string_view d) { deletions.emplace_back(HashText(d), id); });
         soundKeys.emplace_back(HashText(SoundKey(token)), ShapedToken{id, tokenShapes_[id]});
     }
     deletions_ = HashedTokenTable(std::move(deletions));
@@ -317,12 +318,14 @@ void ListIndex::AddIdentifiers(std::uint32_t entryIndex)
         }
 }
 
-void ListIndex::CandidateTokens(const std::string& searched, const TokenMatcher& matcher,
+void ListIndex::CandidateTokens(const std::string& searched, const TokenMatcher& matcher, SearchScratch& scratch,
                                 std::vector<std::uint32_t>& found) const
 {
     found.clear();
+    const ScratchSightingsGuard forgetSightings(scratch);
+    // A listed token is reached through several deletions: its similarity is worked out once.
     const auto add = [&](std::uint32_t token) {
-        if (matcher.MayBeSimilar(tokenShapes_[token])) found.push_back(token);
+        if (scratch.FirstSight(token) && matcher.MayBeSimilar(tokenShapes_[token])) found.push_back(token);
     };
     if (const auto id = vocabulary_.Find(searched)) add(*id);
     if (searched.size() < kMinDroppedLength) return;
@@ -332,15 +335,15 @@ void ListIndex::CandidateTokens(const std::string& searched, const TokenMatcher&
     addAll(deletions_, searched);
     if (searched.size() >= kMinFuzzyLength) {
         // One character changed or swapped, or one too many.
-        for (const auto& d : OneDeletions(searched)) {
+        ForEachOneDeletion(searched, [&](std::string_view d) {
             if (const auto id = vocabulary_.Find(d)) add(*id);
             addAll(deletions_, d);
-        }
+        });
         // Transliterations that differ by more than one edit (MOHAMMED, MUHAMMAD); those one edit
         // apart were found above.
         if (matcher.MayPairBeyondOneEdit())
             soundKeys_.ForEach(HashText(SoundKey(searched)), [&](const ShapedToken& t) {
-                if (matcher.MayBeSimilarBeyondOneEdit(t.shape)) found.push_back(t.token);
+                if (matcher.MayBeSimilarBeyondOneEdit(t.shape) && scratch.FirstSight(t.token)) found.push_back(t.token);
             });
     }
 }
@@ -418,10 +421,11 @@ ListIndex::Query ListIndex::MakeQuery(std::vector<std::string> tokens) const
 }
 
 // Whether a piece of a glued word is a listed word (in its one spelling: MOHAMAD is MUHAMMAD).
-bool ListIndex::IsListedWord(const std::string& piece) const
+bool ListIndex::IsListedWord(std::string_view piece) const
 {
     if (piece.size() == 1) return piece[0] >= '0' && piece[0] <= '9';  // KUMSONG7; letters would be initials
-    const auto canonical = CanonicalNameParts({piece});
+    if (!MayBeWrittenOtherwise(piece)) return vocabulary_.Contains(piece);
+    const auto canonical = CanonicalNameParts({std::string(piece)});
     return std::all_of(canonical.begin(), canonical.end(), [&](const std::string& t) { return vocabulary_.Contains(t); });
 }
 
@@ -440,7 +444,7 @@ std::vector<std::string> ListIndex::SplitGluedWords(const std::vector<std::strin
         for (std::size_t end = 1; end <= n; ++end)
             for (std::size_t start = 0; start < end; ++start)
                 if (fewest[start] < kMaxGluedPieces && fewest[start] + 1 < fewest[end] &&
-                    IsListedWord(token.substr(start, end - start))) {
+                    IsListedWord(std::string_view(token).substr(start, end - start))) {
                     fewest[end] = fewest[start] + 1;
                     from[end] = start;
                 }
@@ -488,7 +492,7 @@ std::vector<ListIndex::Query> ListIndex::PrepareQueries(std::string_view searche
 
 // The readings of a search share most of their words: a word that an earlier reading looked up
 // has its similar tokens copied from there.
-void ListIndex::FillSimilarFromIndex(Query& query, std::span<const Query> earlier) const
+void ListIndex::FillSimilarFromIndex(Query& query, SearchScratch& scratch, std::span<const Query> earlier) const
 {
     const auto lookedUp = [&](const std::string& word) -> const SimilarTokens* {
         for (const Query& q : earlier)
@@ -505,7 +509,7 @@ void ListIndex::FillSimilarFromIndex(Query& query, std::span<const Query> earlie
         }
         const TokenMatcher& matcher = query.matchers[i];
         thread_local std::vector<std::uint32_t> candidates;  // kept: no allocation per search
-        CandidateTokens(query.tokens[i], matcher, candidates);
+        CandidateTokens(query.tokens[i], matcher, scratch, candidates);
         for (std::uint32_t token : candidates)
             if (const double s = matcher.Similarity(vocabulary_.Text(token)); s > 0.0)
                 similar.emplace_back(token, static_cast<float>(s));
@@ -654,7 +658,7 @@ std::vector<Hit> ListIndex::Search(std::string_view searched, double threshold, 
     auto queries = PrepareQueries(searched);
     SearchScratch& scratch = SearchScratch::ForThisThread(vocabulary_.size(), variants_.size());
     for (std::uint32_t r = 0; r < queries.size(); ++r) {
-        FillSimilarFromIndex(queries[r], std::span(queries.data(), r));
+        FillSimilarFromIndex(queries[r], scratch, std::span(queries.data(), r));
         const ScratchMarksGuard clearMarks(scratch);
         MarkSimilarTokens(queries[r], scratch);
         thread_local std::vector<std::uint32_t> candidates;  // kept: no allocation per search
@@ -696,7 +700,7 @@ MatchExplanation ListIndex::Explain(std::string_view searched, const Hit& hit) c
     if (hit.variant >= variants_.size() || hit.reading >= queries.size()) return explanation;
     Query& query = queries[hit.reading];
     const Variant& variant = variants_[hit.variant];
-    FillSimilarFromIndex(query);
+    FillSimilarFromIndex(query, SearchScratch::ForThisThread(vocabulary_.size(), variants_.size()));
     std::vector<TokenPair> pairs;
     ScoreVariant(query, variant, nullptr, &pairs);
     explanation.matchedName = VariantName(variant);

@@ -89,14 +89,14 @@ private:
 
     std::vector<Query> PrepareQueries(std::string_view searched) const;
     Query MakeQuery(std::vector<std::string> tokens) const;
-    bool IsListedWord(const std::string& piece) const;
+    bool IsListedWord(std::string_view piece) const;
     std::vector<std::string> SplitGluedWords(const std::vector<std::string>& tokens) const;
     std::vector<std::string> JoinSplitWords(const std::vector<std::string>& tokens) const;
     // The listed tokens that the index finds for a searched one, less those whose shape rules them
-    // out; some more than once.
-    void CandidateTokens(const std::string& searchedToken, const TokenMatcher& matcher,
+    // out; each once.
+    void CandidateTokens(const std::string& searchedToken, const TokenMatcher& matcher, SearchScratch& scratch,
                          std::vector<std::uint32_t>& found) const;
-    void FillSimilarFromIndex(Query& query, std::span<const Query> earlier = {}) const;
+    void FillSimilarFromIndex(Query& query, SearchScratch& scratch, std::span<const Query> earlier = {}) const;
     void FillSimilarByScan(Query& query) const;
     void AddShortFormTokens(const std::string& shortForm, std::vector<std::pair<std::uint32_t, float>>& similar) const;
     void SetMaxExtraWeights(Query& query) const;

@@ -6,6 +6,7 @@ SearchScratch& SearchScratch::ForThisThread(std::size_t tokenCount, std::size_t 
 {
     thread_local SearchScratch scratch;
     if (scratch.tokenMasks_.size() < tokenCount) scratch.tokenMasks_.resize(tokenCount, 0);
+    if (scratch.seenTokens_.size() < (tokenCount + 63) / 64) scratch.seenTokens_.resize((tokenCount + 63) / 64, 0);
     const std::size_t words = (nameCount + 63) / 64;
     if (scratch.takenNames_.size() < words) scratch.takenNames_.resize(words, 0);
     return scratch;
@@ -26,6 +27,12 @@ void SearchScratch::ClearMarks()
 void SearchScratch::ClearTaken(const std::vector<std::uint32_t>& takenNames)
 {
     for (std::uint32_t name : takenNames) takenNames_[name / 64] = 0;
+}
+
+void SearchScratch::ClearSightings()
+{
+    for (std::uint32_t token : sightings_) seenTokens_[token / 64] = 0;
+    sightings_.clear();
 }
 
 }  // namespace kivo::service

@@ -24,22 +24,40 @@ public:
     void Take(std::uint32_t name) { takenNames_[name / 64] |= std::uint64_t{1} << (name % 64); }
     void ClearTaken(const std::vector<std::uint32_t>& takenNames);
 
+    // True the first time a token is met since the sightings were last cleared.
+    bool FirstSight(std::uint32_t token)
+    {
+        std::uint64_t& word = seenTokens_[token / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (token % 64);
+        if (word & bit) return false;
+        word |= bit;
+        sightings_.push_back(token);
+        return true;
+    }
+    void ClearSightings();
+
 private:
     std::vector<std::uint32_t> tokenMasks_;
     std::vector<std::uint32_t> markedTokens_;
     std::vector<std::uint64_t> takenNames_;  // a bit per name
+    std::vector<std::uint64_t> seenTokens_;  // a bit per token
+    std::vector<std::uint32_t> sightings_;
 };
 
-// Clears the scratch's token marks when it goes out of scope.
-class ScratchMarksGuard {
+// Calls one of the scratch's clearing functions when it goes out of scope, also when the search
+// ends by an exception.
+template <void (SearchScratch::*Clear)()> class ScratchClearing {
 public:
-    explicit ScratchMarksGuard(SearchScratch& scratch) : scratch_(scratch) {}
-    ~ScratchMarksGuard() { scratch_.ClearMarks(); }
-    ScratchMarksGuard(const ScratchMarksGuard&) = delete;
-    ScratchMarksGuard& operator=(const ScratchMarksGuard&) = delete;
+    explicit ScratchClearing(SearchScratch& scratch) : scratch_(scratch) {}
+    ~ScratchClearing() { (scratch_.*Clear)(); }
+    ScratchClearing(const ScratchClearing&) = delete;
+    ScratchClearing& operator=(const ScratchClearing&) = delete;
 
 private:
     SearchScratch& scratch_;
 };
+
+using ScratchMarksGuard = ScratchClearing<&SearchScratch::ClearMarks>;
+using ScratchSightingsGuard = ScratchClearing<&SearchScratch::ClearSightings>;
 
 }  // namespace kivo::service

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 using namespace kivo::service;
@@ -144,6 +145,27 @@ TEST(Matching, FindsThePublishedEntriesHoweverTheNameIsTyped)
         {"Ayman al-Ẓawāhirī", {"USA:2676", "TALEB:QDi.006"}, "pasted with the accents of a transliteration"},
         {"أيمن محمد ربيع الظواهري", {"TALEB:QDi.006"}, "in its own script, as the UN list gives it"},
     });
+}
+
+// MOHAMED SALEM is not a near miss of SALIM, 'Abd al-Rahman Ould Muhammad...: both lists give that
+// person the alias exactly as searched (OFAC "SALEM, Mohamed", the UN "Mohamed Salem"), so the hit
+// is the one a screening officer must see, found by the alias with a full score.
+TEST(Matching, AliasListedAsSearchedIsFoundThroughThatAlias)
+{
+    const ListIndex* index = test::PublishedIndex();
+    if (!index) GTEST_SKIP() << "no published lists";
+    const std::map<std::string, std::string> aliasOf = {{"USA:12889", "SALEM, Mohamed"}, {"TALEB:QDi.298", "Mohamed Salem"}};
+    std::map<std::string, std::string> matchedBy;
+    for (const char* searched : {"MOHAMED SALEM", "mohamed salem", "SALEM MOHAMED"})
+        for (const Hit& hit : index->Search(searched, kThreshold, 1000)) {
+            const ListEntry& entry = index->lists().entries[hit.entry];
+            const std::string id = entry.list + ":" + entry.id;
+            if (!aliasOf.count(id)) continue;
+            EXPECT_EQ(hit.score, 1.0) << searched << " -> " << id;
+            matchedBy[id] = index->Explain(searched, hit).matchedName;
+            EXPECT_EQ(matchedBy[id], aliasOf.at(id)) << searched << " -> " << id;
+        }
+    EXPECT_EQ(matchedBy.size(), aliasOf.size()) << "the entries listing the alias were not all found";
 }
 
 TEST(Matching, NamesInTheirOwnScriptAreFoundAsGivenAndTransliterated)

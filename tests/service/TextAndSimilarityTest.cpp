@@ -1,5 +1,6 @@
 // Normalisation, token similarity and name scoring: the rules a hit or a miss depends on.
 
+#include "matching/ArabicNameParts.h"
 #include "matching/JaroWinkler.h"
 #include "matching/NameScorer.h"
 #include "matching/SoundKey.h"
@@ -215,6 +216,30 @@ TEST(Similarity, ShapeBoundNeverDropsASimilarPair)
     for (const auto& c : apart) EXPECT_FALSE(TokenMatcher(c.a).MayBeSimilar(ShapeOf(c.b))) << c.a << " / " << c.b;
     EXPECT_FALSE(TokenMatcher("OSAMA").MayPairBeyondOneEdit());  // USAMA is one edit away
     EXPECT_FALSE(TokenMatcher("MOHAMMED").MayBeSimilarBeyondOneEdit(ShapeOf("MAHMD")));
+}
+
+TEST(NameParts, OnlyWordsThatMayBeWrittenOtherwiseAreRespelled)
+{
+    // The pieces of glued words are looked up as they are unless they may be a component of an
+    // Arabic name in another spelling: that shortcut must never skip a word the full rule respells.
+    for (const char* word : {"MOHAMED", "MOAMMED", "ABDULLAH", "ABDELKADER", "ABOUBAKR", "EL", "UL", "ALY", "MHD"})
+        EXPECT_TRUE(MayBeWrittenOtherwise(word)) << word;
+    std::mt19937 random(29);
+    const std::string letters = "ABDULEMOHWY";
+    const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    std::size_t respelled = 0;
+    for (int n = 0; n < 50000; ++n) {
+        std::string word(1 + pick(10), 'A');
+        for (char& c : word) c = letters[pick(letters.size())];
+        const char* starts[] = {"ABD", "ABDUL", "ABDEL", "ABOU", "MOH", "MUHAM"};
+        if (pick(3) == 0) word.insert(0, starts[pick(std::size(starts))]);
+        const bool changed = CanonicalNameParts({word}) != std::vector<std::string>{word};
+        respelled += changed;
+        if (changed) {
+            ASSERT_TRUE(MayBeWrittenOtherwise(word)) << word;
+        }
+    }
+    EXPECT_GT(respelled, 500u);
 }
 
 TEST(Scoring, MissingMiddleNamesCostLittleExtraSearchedNamesCostMuch)
