@@ -7,6 +7,7 @@
 # the hit whose detail is shown: KIVO_SCREENSHOT_HIT, its list id).
 # The mass verification window is taken in the middle of a run. A false positive is dismissed with
 # its reason, its outcome report rendered, and the subject searched again with the decision carried over.
+# The notice of new hits after a list change, their window and the decision dialog over it.
 # The status bar with the service up, serving old lists, and down. Not part of CI. Output: build-screenshots/screens/*.png (or the folder given as first argument).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +17,7 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DKIVO_BUILD_TESTS=ON \
   -DKIVO_ONLY="src/pdf;src/platform;src/data;src/startup;src/search;src/reports;src/siblings;src/spreadsheet;src/massa;src/gui;src/app;service;tests" \
   -DKIVO_TESTS_ONLY="support;gui;massa;reports" >/dev/null
 cmake --build "$BUILD_DIR" -j2 --target kivo_screenshots kivo_massa_screenshot kivo_decisions_screenshot \
-  kivo-service kivo_status_screenshot
+  kivo-service kivo_status_screenshot kivo_newhits_screenshot
 mkdir -p "$OUT"
 export LANG=it_IT.UTF-8
 # Each program runs on its own virtual screen with openbox drawing the window frames, so that the
@@ -28,6 +29,7 @@ for size in 1366x768 1280x1024; do
   with_window_manager "$BUILD_DIR/tests/gui/mainwindow/kivo_screenshots" "$OUT"
   with_window_manager "$BUILD_DIR/tests/gui/massverify/kivo_massa_screenshot" "$OUT"
   with_window_manager "$BUILD_DIR/tests/gui/outcome/kivo_decisions_screenshot" "$OUT"
+  with_window_manager "$BUILD_DIR/tests/gui/monitoring/kivo_newhits_screenshot" "$OUT"
   pdftoppm -png -r 80 -f 1 -l 1 "$OUT/decisione-stampa-$size.pdf" "$OUT/decisione-stampa-$size"
 done
 

@@ -44,3 +44,12 @@ QString ServiceNotReachedText(const QString& description, const ServiceSettings&
                           "ripetere la ricerca.")
                .arg(service.endpointUrl());
 }
+
+QString RequestFailureText(const KivoError& error, const ServiceSettings& service)
+{
+    if (error.kind == ErrorKind::SearchFailed)
+        return SearchNotCarriedOutText(error.description);
+    if (error.kind == ErrorKind::Transport)
+        return ServiceNotReachedText(error.description, service);
+    return QStringLiteral("Errore ") + QString::number(error.number) + u' ' + error.description;
+}

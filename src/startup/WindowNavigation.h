@@ -19,8 +19,8 @@ public:
     // The register's search: the outcome window of the run just made, with the searched text.
     virtual void showOutcome(const QString& searchedText) = 0;
 
-    // The child window `key` has been closed: the window one step back comes to the front (the
-    // outcome window after the detail window, the operator register after the outcome window,
-    // opened when it is not), with its toolbar.
+    // The child window `key` has been closed: the window one step back comes to the front (after the
+    // detail window the one it was opened from, the outcome or the new hits; the operator register
+    // after the outcome window, opened when it is not), with its toolbar.
     virtual void stepBack(const QString& fromKey) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "gui/mainwindow/HelpWindow.h"
 #include "gui/mainwindow/InformationWindows.h"
+#include "gui/mainwindow/NewHitsNotice.h"
 #include "gui/mainwindow/ServiceStatusBar.h"
 #include "gui/mainwindow/WelcomeWindow.h"
 #include "gui/mainwindow/WindowNavigator.h"
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -49,10 +51,7 @@ FA::FA(AppContext& ctx, MainWindowParts parts, QWidget* parent)
     setObjectName(QStringLiteral("FA"));
     setWindowTitle(kCaption);
     setWindowIcon(KivoIcon(QStringLiteral("logo")));
-    area_ = new QMdiArea;
-    area_->setObjectName(QStringLiteral("MDIArea"));
-    area_->setBackground(QColor(0x9a, 0xa7, 0xb8));
-    setCentralWidget(area_);
+    setCentralWidget(buildCentralArea());
     navigator_ = new WindowNavigator(ctx_, *this, area_, parts_.outcome);
     buildToolbar();
     buildMenus();
@@ -63,6 +62,22 @@ FA::~FA()
 {
     // The child windows close after this point: none of them may reach a half-destroyed main window.
     delete navigator_;
+}
+
+QWidget* FA::buildCentralArea()
+{
+    auto* central = new QWidget;
+    area_ = new QMdiArea(central);
+    area_->setObjectName(QStringLiteral("MDIArea"));
+    area_->setBackground(QColor(0x9a, 0xa7, 0xb8));
+    newHitsNotice_ = new NewHitsNotice(central);
+    connect(newHitsNotice_, &NewHitsNotice::openRequested, this, [this] { parts_.newHits(ctx_); });
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(newHitsNotice_);
+    layout->addWidget(area_, 1);
+    return central;
 }
 
 void FA::buildToolbar()
@@ -120,6 +135,8 @@ void FA::buildMenus()
             &QAction::triggered, this, [this] { showModal(parts_.massVerification(ctx_, this)); });
     connect(addMenuItem(functions, QStringLiteral("STORICO"), QStringLiteral("Storico valutazioni|#k16")),
             &QAction::triggered, this, [this] { parts_.decisionHistory(ctx_); });
+    connect(addMenuItem(functions, QStringLiteral("NUOVI"), QStringLiteral("Nuovi riscontri|#newhits")),
+            &QAction::triggered, this, [this] { parts_.newHits(ctx_); });
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("mnuHelpHelp"));
@@ -192,6 +209,15 @@ void FA::openOperatorRegister()
     register_ = registerWindow_.window;
     navigator_->showChild(register_, QStringLiteral("FOPC"));
     refreshRegister();
+    checkNewHitsOnce();
+}
+
+void FA::checkNewHitsOnce()
+{
+    if (newHitsChecked_)
+        return;
+    newHitsChecked_ = true;
+    newHitsNotice_->check(ctx_.app.Connection);
 }
 
 void FA::refreshRegister()

@@ -12,6 +12,7 @@ class QAction;
 class QMdiArea;
 class QToolBar;
 
+class NewHitsNotice;
 class WindowNavigator;
 
 class FA : public QMainWindow {
@@ -42,6 +43,8 @@ public:
     QAction* toolbarButton(const QString& key) const { return buttons_.value(key); }
     QAction* menuItem(const QString& name) const { return menuItems_.value(name); }
     QToolBar* toolbar() const { return TB2; }
+    // The notice of new hits not yet decided, shown over the child windows when there are some.
+    NewHitsNotice* newHitsNotice() const { return newHitsNotice_; }
     // The operator register (an FOPC), null until it is opened.
     QWidget* operatorRegister() const { return register_; }
 
@@ -59,6 +62,9 @@ private:
     // Keeps the window's size and place for the next start.
     void rememberPlace();
     void buildMenus();
+    QWidget* buildCentralArea();
+    // Once, when the register first opens: the database is open and the welcome window gone.
+    void checkNewHitsOnce();
     QAction* addMenuItem(QMenu* menu, const QString& name, const QString& caption);
     QAction* addBarItem(const QString& name, const QString& caption);
     void buttonClick(const QString& key);
@@ -70,6 +76,8 @@ private:
 
     AppContext& ctx_;
     QMdiArea* area_ = nullptr;
+    NewHitsNotice* newHitsNotice_ = nullptr;
+    bool newHitsChecked_ = false;
     WindowNavigator* navigator_ = nullptr;
     QToolBar* TB2 = nullptr;
     QHash<QString, QAction*> buttons_;

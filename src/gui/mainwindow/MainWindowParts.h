@@ -27,6 +27,8 @@ struct MainWindowParts {
     std::function<QDialog*(AppContext&, QWidget* parent)> massVerification;
     // The decision history window.
     std::function<void(AppContext&)> decisionHistory;
+    // The window of the new hits found by re-screenings, not yet decided.
+    std::function<void(AppContext&)> newHits;
     // The outcome window of the run just made, with the searched text.
     std::function<void(AppContext&, const QString& searchedText)> outcome;
 };

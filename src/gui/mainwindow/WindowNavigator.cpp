@@ -12,6 +12,7 @@ const char* const kKeyProperty = "kivoWindowKey";
 const QString kRegister = QStringLiteral("FOPC");
 const QString kOutcome = QStringLiteral("FESITO");
 const QString kDetail = QStringLiteral("FDETT");
+const QString kNewHits = QStringLiteral("FNUOVI");
 
 }  // namespace
 
@@ -58,8 +59,8 @@ void WindowNavigator::showOutcome(const QString& searchedText) {
 
 void WindowNavigator::stepBack(const QString& fromKey) {
     if (fromKey == kDetail) {
-        if (QMdiSubWindow* outcome = openFrame(kOutcome)) {
-            bringToFront(outcome);
+        if (QMdiSubWindow* opener = latestOpenFrame({kOutcome, kNewHits})) {
+            bringToFront(opener);
             return;
         }
     }
@@ -92,6 +93,15 @@ QMdiSubWindow* WindowNavigator::openFrame(const QString& key) const {
     for (QMdiSubWindow* frame : area_->subWindowList()) {
         if (isOpen(frame) && ChildWindowKey(frame->widget()) == key)
             return frame;
+    }
+    return nullptr;
+}
+
+QMdiSubWindow* WindowNavigator::latestOpenFrame(const QStringList& keys) const {
+    const QList<QMdiSubWindow*> history = area_->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto frame = history.rbegin(); frame != history.rend(); ++frame) {
+        if (isOpen(*frame) && keys.contains(ChildWindowKey((*frame)->widget())))
+            return *frame;
     }
     return nullptr;
 }

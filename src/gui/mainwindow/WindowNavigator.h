@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class FA;
@@ -29,6 +30,8 @@ public:
     void closeAndStepBack(const QString& key);
     // The frame of the open child window with the key; null when none is open.
     QMdiSubWindow* openFrame(const QString& key) const;
+    // Of the open child windows with one of the keys, the one in front last; null when none is open.
+    QMdiSubWindow* latestOpenFrame(const QStringList& keys) const;
 
 private:
     static bool isOpen(const QMdiSubWindow* frame);

@@ -128,7 +128,6 @@ void DecisionDialog::confirm()
     decision.decision = chosenDecision();
     decision.reason = Reason->toPlainText();
     decision.user = LoginName();
-    decision.runId = ctx_.search.OutcomeRunId;
     const QString problem = DecisionProblem(decision.decision, decision.reason);
     if (!problem.isEmpty()) {
         ctx_.dialogs->message({problem, kTitle, MessageIcon::Warning});

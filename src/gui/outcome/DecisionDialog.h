@@ -18,7 +18,8 @@ class QRadioButton;
 class DecisionDialog : public QDialog {
     Q_OBJECT
 public:
-    // `proposal` names the hit and the decision and reason the dialog opens with.
+    // `proposal` names the hit and the decision and reason the dialog opens with, and the search
+    // run the decision is recorded under.
     DecisionDialog(AppContext& ctx, const HitDecision& proposal, QWidget* parent = nullptr);
 
     QString chosenDecision() const;

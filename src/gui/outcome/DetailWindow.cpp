@@ -181,7 +181,7 @@ void FDett::backToOutcome() {
     CloseChildWindow(ctx_, this, kKey);
 }
 
-void ShowDetailWindow(AppContext& ctx, const QString& operatorText) {
+FDett* ShowDetailWindow(AppContext& ctx, const QString& operatorText) {
     FDett* window = openDetailWindow;
     if (!window || !window->isVisible() || &window->context() != &ctx) {
         window = new FDett(ctx);
@@ -190,4 +190,5 @@ void ShowDetailWindow(AppContext& ctx, const QString& operatorText) {
     window->vRag->setText(operatorText);
     ShowChildWindow(ctx, window, kKey);
     window->Load();
+    return window;
 }

@@ -56,5 +56,5 @@ private:
 };
 
 // Shows the detail window of the request just made (the open one when there is one), with the
-// outcome window's operator text.
-void ShowDetailWindow(AppContext& ctx, const QString& operatorText);
+// outcome window's operator text; returns it.
+FDett* ShowDetailWindow(AppContext& ctx, const QString& operatorText);

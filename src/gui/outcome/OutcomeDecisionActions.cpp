@@ -72,6 +72,7 @@ HitDecision OutcomeDecisionActions::currentProposal()
     proposal.searchKind = ctx_.search.SearchKind;
     proposal.decision = cell.value(3);
     proposal.reason = cell.value(4);
+    proposal.runId = ctx_.search.OutcomeRunId;
     return proposal;
 }
 

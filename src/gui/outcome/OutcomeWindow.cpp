@@ -199,12 +199,8 @@ void FEsito::RicercaDettaglio() {
     try {
         FetchDetail(ctx_);
     } catch (const KivoError& error) {
-        QString text = QStringLiteral("Errore ") + QString::number(error.number) + u' ' + error.description;
-        if (error.kind == ErrorKind::SearchFailed)
-            text = SearchNotCarriedOutText(error.description);
-        else if (error.kind == ErrorKind::Transport)
-            text = ServiceNotReachedText(error.description, ctx_.service);
-        ctx_.dialogs->message({text, QStringLiteral("Dettaglio ricerca"), MessageIcon::Critical});
+        ctx_.dialogs->message({RequestFailureText(error, ctx_.service), QStringLiteral("Dettaglio ricerca"),
+                               MessageIcon::Critical});
         return;
     }
     ShowDetailWindow(ctx_, vRag->text());

@@ -10,7 +10,7 @@ QIcon KivoIcon(const QString& key)
         {QStringLiteral("ESC"), QStringLiteral("exit")},        {QStringLiteral("k14"), QStringLiteral("import")},
         {QStringLiteral("k3"), QStringLiteral("mass")},         {QStringLiteral("k15"), QStringLiteral("docs")},
         {QStringLiteral("k6"), QStringLiteral("contacts")},     {QStringLiteral("k12"), QStringLiteral("version")},
-        {QStringLiteral("k16"), QStringLiteral("history")},
+        {QStringLiteral("k16"), QStringLiteral("history")},     {QStringLiteral("newhits"), QStringLiteral("newhits")},
         {QStringLiteral("logo"), QStringLiteral("kivo-logo")},  {QStringLiteral("banner"), QStringLiteral("kivo-banner")},
         {QStringLiteral("web"), QStringLiteral("web")},         {QStringLiteral("close"), QStringLiteral("close")},
         {QStringLiteral("enter"), QStringLiteral("enter")},     {QStringLiteral("search"), QStringLiteral("search")},

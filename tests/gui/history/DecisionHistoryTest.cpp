@@ -11,6 +11,7 @@
 #include "gui/mainwindow/WelcomeWindow.h"
 #include "gui/widgets/GridCsv.h"
 #include "reports/DecisionHistoryReport.h"
+#include "support/GridCells.h"
 #include "support/PdfReadBack.h"
 #include "support/RefusingDesktop.h"
 #include "support/ScriptedDialogs.h"
@@ -75,16 +76,6 @@ int ColumnCaptioned(const QTreeWidget* grid, const QString& caption)
             return column;
     }
     return -1;
-}
-
-// The column's cells from the top row down, joined by ",".
-std::string ColumnTexts(const QTreeWidget* grid, const QString& caption)
-{
-    const int column = ColumnCaptioned(grid, caption);
-    QStringList texts;
-    for (int row = 0; column >= 0 && row < grid->topLevelItemCount(); ++row)
-        texts << grid->topLevelItem(row)->text(column);
-    return texts.join(u',').toStdString();
 }
 
 // Reads the CSV back as a spreadsheet would: ";" between fields, quoted fields with doubled quotes
@@ -178,15 +169,6 @@ protected:
         QTest::keyClicks(field, text);
     }
 
-    static void clickHeader(QTreeWidget* grid, const QString& caption)
-    {
-        const int column = ColumnCaptioned(grid, caption);
-        ASSERT_GE(column, 0) << caption.toStdString();
-        QHeaderView* header = grid->header();
-        const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
-    }
-
     QString save(QPushButton* button, const QString& name)
     {
         const QString path = dir.filePath(name);
@@ -228,7 +210,7 @@ TEST_F(DecisionHistory, FiltersNarrowTheRows)
     FStorico* window = openHistory();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Storico valutazioni"));
-    EXPECT_EQ(ColumnTexts(window->LVStorico, QStringLiteral("Ricerca")), cases[0].runs);
+    EXPECT_EQ(GridColumnTexts(window->LVStorico, QStringLiteral("Ricerca")), cases[0].runs);
     for (const Case& c : cases) {
         choose(window->cbOperatore, QString::fromUtf8(c.operatorItem));
         type(window->txSoggetto, QString::fromUtf8(c.subject));
@@ -241,7 +223,7 @@ TEST_F(DecisionHistory, FiltersNarrowTheRows)
 
         const std::string label = std::string(c.operatorItem) + "/" + c.subject + "/" + c.decision + "/" + c.from + "/" +
                                   c.to + (c.currentOnly ? "/current" : "");
-        EXPECT_EQ(ColumnTexts(window->LVStorico, QStringLiteral("Ricerca")), c.runs) << label;
+        EXPECT_EQ(GridColumnTexts(window->LVStorico, QStringLiteral("Ricerca")), c.runs) << label;
         const qsizetype count = QString::fromLatin1(c.runs).isEmpty() ? 0 : QString::fromLatin1(c.runs).count(u',') + 1;
         EXPECT_EQ(window->lbConteggio->text().toStdString(), QStringLiteral("Valutazioni elencate: %1").arg(count).toStdString()) << label;
     }
@@ -271,20 +253,20 @@ TEST_F(DecisionHistory, HeaderClickSortsAndDatesSortByDayAndTime)
     ASSERT_NE(window, nullptr);
     QTreeWidget* grid = window->LVStorico;
 
-    clickHeader(grid, QStringLiteral("Soggetto"));
-    EXPECT_EQ(ColumnTexts(grid, QStringLiteral("Soggetto")),
+    ClickGridHeader(grid, QStringLiteral("Soggetto"));
+    EXPECT_EQ(GridColumnTexts(grid, QStringLiteral("Soggetto")),
               "MARIO ROSSI,MARIO ROSSI,MARIO ROSSI,GIUSEPPE VERDI,GIUSEPPE VERDI,ANNA BIANCHI");
-    clickHeader(grid, QStringLiteral("Soggetto"));
-    EXPECT_EQ(ColumnTexts(grid, QStringLiteral("Soggetto")),
+    ClickGridHeader(grid, QStringLiteral("Soggetto"));
+    EXPECT_EQ(GridColumnTexts(grid, QStringLiteral("Soggetto")),
               "ANNA BIANCHI,GIUSEPPE VERDI,GIUSEPPE VERDI,MARIO ROSSI,MARIO ROSSI,MARIO ROSSI");
 
     // By the text, 02/12/2026 08:05 would come first and 30/11/2026 last; R3 precedes R2 on the
     // same day only by its time.
-    clickHeader(grid, QStringLiteral("Data"));
-    EXPECT_EQ(ColumnTexts(grid, QStringLiteral("Ricerca")), "R5,R4,R2,R3,R1,R6");
-    clickHeader(grid, QStringLiteral("Data"));
-    EXPECT_EQ(ColumnTexts(grid, QStringLiteral("Ricerca")), "R6,R1,R3,R2,R4,R5");
-    EXPECT_EQ(ColumnTexts(grid, QStringLiteral("Data")).substr(0, 19), "05/01/2026 16:20:00");
+    ClickGridHeader(grid, QStringLiteral("Data"));
+    EXPECT_EQ(GridColumnTexts(grid, QStringLiteral("Ricerca")), "R5,R4,R2,R3,R1,R6");
+    ClickGridHeader(grid, QStringLiteral("Data"));
+    EXPECT_EQ(GridColumnTexts(grid, QStringLiteral("Ricerca")), "R6,R1,R3,R2,R4,R5");
+    EXPECT_EQ(GridColumnTexts(grid, QStringLiteral("Data")).substr(0, 19), "05/01/2026 16:20:00");
 }
 
 TEST_F(DecisionHistory, ALongReasonKeepsItsColumnNarrowAndShowsWholeOnHover)
@@ -308,8 +290,8 @@ TEST_F(DecisionHistory, CsvHoldsTheGridAsShownAndReadsBack)
 {
     FStorico* window = openHistory();
     ASSERT_NE(window, nullptr);
-    clickHeader(window->LVStorico, QStringLiteral("Soggetto"));
-    clickHeader(window->LVStorico, QStringLiteral("Soggetto"));
+    ClickGridHeader(window->LVStorico, QStringLiteral("Soggetto"));
+    ClickGridHeader(window->LVStorico, QStringLiteral("Soggetto"));
 
     const QString path = save(window->CmCSV, QStringLiteral("storico.csv"));
     ASSERT_EQ(dialogs.saveRequests.size(), 1u);
@@ -418,8 +400,8 @@ TEST_F(DecisionHistory, PdfPrintsTheShownRowsInTheirOrderWithTheFilters)
     QTest::mouseClick(window->CmCerca, Qt::LeftButton);
     // Changed after the list was made: the file holds what is shown.
     type(window->txSoggetto, QStringLiteral("nessuno"));
-    clickHeader(window->LVStorico, QStringLiteral("Soggetto"));
-    clickHeader(window->LVStorico, QStringLiteral("Soggetto"));
+    ClickGridHeader(window->LVStorico, QStringLiteral("Soggetto"));
+    ClickGridHeader(window->LVStorico, QStringLiteral("Soggetto"));
 
     const QString path = save(window->CmPDF, QStringLiteral("storico.pdf"));
     ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.texts().join(u'\n').toStdString();

@@ -16,6 +16,7 @@
 #include "gui/widgets/GridModule.h"
 #include "gui/widgets/InputChecks.h"
 #include "support/FakeSoapServer.h"
+#include "support/ScreenshotFiles.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SiblingFixtures.h"
 #include "support/TempProgramDir.h"
@@ -85,27 +86,12 @@ void AddSampleDecisions(const Database& db)
     }
 }
 
-// The whole screen, as the user sees it: the window manager's frames, and whatever runs off the screen.
-void Save(QWidget* widget, const QString& folder, const QString& name)
-{
-    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-    widget->screen()->grabWindow(0).save(path);
-    qInfo("%s", qPrintable(path));
-}
-
+// The whole screen, as the user sees it, while the window is shown.
 void SaveTopLevel(const QString& objectName, const QString& folder, const QString& name)
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->objectName() == objectName && widget->isVisible())
-            Save(widget, folder, name);
-    }
-}
-
-void Settle()
-{
-    for (int round = 0; round < 5; ++round) {
-        QCoreApplication::processEvents();
-        QTest::qWait(40);
+            SaveScreen(folder, name);
     }
 }
 
@@ -114,10 +100,7 @@ void Settle()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    QDir().mkpath(folder);
-    const QSize screen = app.primaryScreen()->size();
-    const QString suffix = QStringLiteral("-%1x%2").arg(screen.width()).arg(screen.height());
+    const auto [folder, suffix] = ScreenshotPlaceFromArguments(argc, argv);
 
     TempProgramDir dir;
     ScriptedDialogs dialogs;
@@ -137,18 +120,18 @@ int main(int argc, char** argv)
     window.load();  // as ShowMainWindow does it
     window.show();
     Settle();
-    Save(&window, folder, QStringLiteral("welcome") + suffix);
+    SaveScreen(folder, QStringLiteral("welcome") + suffix);
 
     window.findChild<FINI*>()->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     Settle();
-    Save(&window, folder, QStringLiteral("register") + suffix);
+    SaveScreen(folder, QStringLiteral("register") + suffix);
 
     // A required field left empty: the main window is taken while the message is on screen, field in red.
     auto* operators = qobject_cast<FOPC*>(window.operatorRegister());
     window.toolbarButton(QStringLiteral("ADD"))->trigger();
     dialogs.onMessage = [&](const MessageRequest&) {
         Settle();
-        Save(&window, folder, QStringLiteral("register-missing-field") + suffix);
+        SaveScreen(folder, QStringLiteral("register-missing-field") + suffix);
     };
     operators->findChild<QPushButton*>(QStringLiteral("Cmd_Conferma"))->click();
     dialogs.onMessage = {};
@@ -163,14 +146,14 @@ int main(int argc, char** argv)
         QTest::mouseClick(grid->header()->viewport(), Qt::LeftButton, {}, centre);
         Settle();
     }
-    Save(&window, folder, QStringLiteral("register-sorted") + suffix);
+    SaveScreen(folder, QStringLiteral("register-sorted") + suffix);
 
     // A wrong tax code: the main window is taken while the message is on screen, field in red.
     auto* taxCode = window.operatorRegister()->findChild<QLineEdit*>(QStringLiteral("tocf"));
     taxCode->setText(QStringLiteral("RSSMRA85T10A562X"));
     dialogs.onMessage = [&](const MessageRequest&) {
         Settle();
-        Save(&window, folder, QStringLiteral("register-error") + suffix);
+        SaveScreen(folder, QStringLiteral("register-error") + suffix);
     };
     CheckTaxCodeField(ctx, taxCode);
     dialogs.onMessage = {};
@@ -190,7 +173,7 @@ int main(int argc, char** argv)
         qEnvironmentVariable("KIVO_SCREENSHOT_NAME", QStringLiteral("MAKTAB AL KHIDAMAT")));
     operators->findChild<QPushButton*>(QStringLiteral("Cerca"))->click();
     Settle();
-    Save(&window, folder, QStringLiteral("outcome") + suffix);
+    SaveScreen(folder, QStringLiteral("outcome") + suffix);
     if (auto* outcome = window.findChild<FEsito*>()) {
         prepared.answerNext({.body = DetailAnswer({{"HNOMINATIVO", "XMAKHTAB AL-KHIDAMAT/AL KIFAH"},
                                                    {"HALIAS", "XAL KIFAH", "XMAKTAB AL-KHIDAMAT"},
@@ -208,10 +191,10 @@ int main(int argc, char** argv)
             outcome->LVEsito->setCurrentItem(outcome->LVEsito->topLevelItem(0));
         outcome->OpenSelectedDetail();
         Settle();
-        Save(&window, folder, QStringLiteral("detail") + suffix);
+        SaveScreen(folder, QStringLiteral("detail") + suffix);
         window.toolbarButton(QStringLiteral("ANN"))->trigger();
         Settle();
-        Save(&window, folder, QStringLiteral("outcome-after-annulla") + suffix);
+        SaveScreen(folder, QStringLiteral("outcome-after-annulla") + suffix);
         outcome->CmAnteprima->click();
         QTest::qWait(1500);  // the pages are rendered in the background
         Settle();
@@ -230,7 +213,7 @@ int main(int argc, char** argv)
     siblings.addZarva(zarva);
     window.menuItem(QStringLiteral("OPEZARVA"))->trigger();
     Settle();
-    Save(&window, folder, QStringLiteral("register-zarva-import") + suffix);
+    SaveScreen(folder, QStringLiteral("register-zarva-import") + suffix);
     for (const QString& text : dialogs.texts())
         qInfo("message: %s", qPrintable(text));
 
@@ -238,16 +221,16 @@ int main(int argc, char** argv)
     AddSampleDecisions(ctx.app.Connection);
     window.menuItem(QStringLiteral("STORICO"))->trigger();
     Settle();
-    Save(&window, folder, QStringLiteral("history") + suffix);
+    SaveScreen(folder, QStringLiteral("history") + suffix);
 
     FSiti sites(ctx, &window);
     sites.show();
     Settle();
-    Save(&sites, folder, QStringLiteral("sites") + suffix);
+    SaveScreen(folder, QStringLiteral("sites") + suffix);
     FVer version(ctx, &window);
     version.show();
     Settle();
-    Save(&version, folder, QStringLiteral("version") + suffix);
+    SaveScreen(folder, QStringLiteral("version") + suffix);
     version.hide();
 
     dir.copyResource(QStringLiteral("help"));
