@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes an .xlsx whose column A holds a heading and N names: one in twenty from the published
 OFAC list (so some records are found), the others made-up Italian names and firms. An OUTPUT
-ending in .txt gets the names alone, one a line (the subjects of the re-screening benchmark).
+ending in .txt gets the names alone, one a line, each one distinct (the subjects of the
+re-screening benchmark, remembered by name: listed names taken without repeats, firms numbered).
 Usage: make-names.py SDN_CSV COUNT OUTPUT.xlsx|OUTPUT.txt"""
 import csv
 import random
@@ -18,12 +19,15 @@ surnames = ["ROSSI", "BIANCHI", "FERRARI", "ESPOSITO", "RICCI", "MARINO", "GRECO
 names = ["MARIO", "LUCA", "GIULIA", "ANNA", "MARCO", "FRANCESCA", "PAOLO", "ELENA", "ANDREA", "CHIARA"]
 firms = ["SRL", "SPA", "SNC", "SAS", "& FIGLI SRL", "COSTRUZIONI SRL", "TRASPORTI SPA", "IMMOBILIARE SRL"]
 
+distinct = output.endswith(".txt")
+unrepeated = sorted(set(listed))
+random.Random(13).shuffle(unrepeated)
 values = []
 for i in range(count):
     if i % 20 == 0:
-        value = rng.choice(listed)
+        value = unrepeated[(i // 20) % len(unrepeated)] if distinct else rng.choice(listed)
     elif i % 3 == 0:
-        value = f"{rng.choice(surnames)} {rng.choice(firms)}"
+        value = f"{rng.choice(surnames)} {rng.choice(firms)}" + (f" {i}" if distinct else "")
     else:
         value = f"{rng.choice(surnames)} {rng.choice(names)} {i}"
     values.append(value)

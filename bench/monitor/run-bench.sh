@@ -57,14 +57,25 @@ PY
 kill -HUP "$service_pid"
 until grep -q "list of 2021-07-02" "$work/service.log"; do sleep 0.05; done
 
+# CPU seconds (user + system) the service has used so far: the machine is shared, elapsed times
+# vary with its load, processor time much less.
+service_cpu() { awk -v hz="$(getconf CLK_TCK)" '{printf "%.2f", ($14 + $15) / hz}' "/proc/$service_pid/stat"; }
+
 code=0
-/usr/bin/time -f '%e %M' -o "$work/time.txt" "$work/prog/kivo-verifica" --riverifica --pdf "$work/nuovi.pdf" \
+load="$(cut -d' ' -f1-3 /proc/loadavg)"
+cpu_before="$(service_cpu)"
+/usr/bin/time -f '%e %U %S %M' -o "$work/time.txt" "$work/prog/kivo-verifica" --riverifica --pdf "$work/nuovi.pdf" \
   2>"$work/fast.err" || code=$?
 [ "$code" -le 1 ] || { echo "bench: kivo-verifica --riverifica failed ($code):" >&2; tail -5 "$work/fast.err" >&2; exit 1; }
-read -r fast_s rss < <(tail -n 1 "$work/time.txt")
-load="$(cut -d' ' -f1-3 /proc/loadavg)"
+read -r fast_s fast_user fast_sys rss < <(tail -n 1 "$work/time.txt")
+fast_service="$(echo "$(service_cpu) - $cpu_before" | bc)"
 
-slow_line="$("$build/bench/monitor/kivo_monitor_bench" slow "$work/slow.mdb" "127.0.0.1:$port" "$work/slow.tsv")"
+cpu_before="$(service_cpu)"
+slow_load="$(cut -d' ' -f1-3 /proc/loadavg)"
+slow_line="$(/usr/bin/time -f '%U %S' -o "$work/slow-time.txt" \
+  "$build/bench/monitor/kivo_monitor_bench" slow "$work/slow.mdb" "127.0.0.1:$port" "$work/slow.tsv")"
+read -r slow_user slow_sys < <(tail -n 1 "$work/slow-time.txt")
+slow_service="$(echo "$(service_cpu) - $cpu_before" | bc)"
 slow_s="$(sed -E 's/.*: ([0-9.]+) s/\1/' <<<"$slow_line")"
 slow_subjects="$(grep -o '^[0-9]* subjects' <<<"$slow_line" | grep -o '[0-9]*')"
 
@@ -76,10 +87,15 @@ lines = sorted("\t".join([o, s, t] + hit.split("\t")[:2]) for o, s, t, nuovi in 
 open(sys.argv[2], "w").write("".join(line + "\n" for line in lines))
 PY
 due="$(grep -o 'su [0-9]* soggetti' "$work/fast.err" | grep -o '[0-9]*')"
-echo "fast way, kivo-verifica --riverifica: $due subjects re-screened in $fast_s s, peak memory $((rss / 1024)) MB," \
-     "exit code $code, $(wc -l <"$work/fast.tsv") new hits; load average before the slow way: $load"
-echo "slow way, one cerca_indice per subject: $slow_subjects subjects in $slow_s s, $(wc -l <"$work/slow.tsv") new hits"
-echo "slow / fast = $(echo "scale=1; $slow_s / $fast_s" | bc)"
+fast_cpu="$(echo "$fast_user + $fast_sys + $fast_service" | bc)"
+slow_cpu="$(echo "$slow_user + $slow_sys + $slow_service" | bc)"
+echo "fast way, kivo-verifica --riverifica: $due subjects re-screened in $fast_s s (load average $load)," \
+     "processor time $fast_user + $fast_sys s, the service's $fast_service s; peak memory $((rss / 1024)) MB;" \
+     "exit code $code, $(wc -l <"$work/fast.tsv") new hits"
+echo "slow way, one cerca_indice per subject: $slow_subjects subjects in $slow_s s (load average $slow_load)," \
+     "processor time $slow_user + $slow_sys s, the service's $slow_service s; $(wc -l <"$work/slow.tsv") new hits"
+echo "slow / fast: elapsed $(echo "scale=1; $slow_s / $fast_s" | bc), processor time of both programs" \
+     "$(echo "scale=1; $slow_cpu / $fast_cpu" | bc) ($slow_cpu s / $fast_cpu s)"
 if cmp -s "$work/fast.tsv" "$work/slow.tsv"; then
   echo "same new hits both ways: $(wc -l <"$work/fast.tsv")"
 else

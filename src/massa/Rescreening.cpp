@@ -9,6 +9,8 @@
 #include "search/ServiceStatusCheck.h"
 
 #include <algorithm>
+#include <array>
+#include <deque>
 #include <tuple>
 #include <future>
 #include <optional>
@@ -126,45 +128,57 @@ std::vector<ScreenedSubject> Run::searchableOnly(std::vector<ScreenedSubject> du
     return searchable;
 }
 
-// While a batch is compared and stored, the next one is being searched on a connection of its own:
-// the service and this program work at the same time.
+// While a batch is compared and stored, the next two are being searched, each on a connection of
+// its own: the service answers them on two of its threads and this program works meanwhile.
 void Run::screenAgain(const std::vector<ScreenedSubject>& subjects)
 {
     QStringList texts;
     texts.reserve(qsizetype(subjects.size()));
     for (const ScreenedSubject& s : subjects)
         texts << NormaliseSearchText(s.searchedText);
-    AppContext searching;
-    searching.service = ctx_.service;
-    const auto ask = [&](qsizetype first, qsizetype count) {
-        return std::async(std::launch::async, [&searching, batch = texts.mid(first, count)] {
-            return SearchBatch(searching, batch);
-        });
+    constexpr std::size_t kInFlight = 2;
+    std::array<AppContext, kInFlight> connections;
+    for (AppContext& c : connections)
+        c.service = ctx_.service;
+    struct Request {
+        qsizetype first = 0;
+        qsizetype count = 0;
+        std::future<BatchOutcome> outcome;
     };
-    qsizetype first = 0;
-    qsizetype count = BatchLength(texts, first);
-    std::future<BatchOutcome> pending = count > 0 ? ask(first, count) : std::future<BatchOutcome>();
-    while (pending.valid()) {
-        std::future<BatchOutcome> current = std::move(pending);
-        const qsizetype next = first + count;
-        const qsizetype nextCount = BatchLength(texts, next);
-        std::optional<BatchOutcome> searched = awaitBatch(current, subjects, first, count);
+    std::deque<Request> inFlight;
+    qsizetype asked = 0;
+    std::size_t sent = 0;
+    // A connection is used again only once its earlier request has been taken from the front.
+    const auto askMore = [&] {
+        while (inFlight.size() < kInFlight && asked < texts.size()) {
+            const qsizetype count = BatchLength(texts, asked);
+            AppContext& connection = connections[sent++ % kInFlight];
+            inFlight.push_back({asked, count, std::async(std::launch::async, [&connection, batch = texts.mid(asked, count)] {
+                                    return SearchBatch(connection, batch);
+                                })});
+            asked += count;
+        }
+    };
+    askMore();
+    while (!inFlight.empty()) {
+        Request current = std::move(inFlight.front());
+        inFlight.pop_front();
+        const qsizetype done = current.first + current.count;
+        std::optional<BatchOutcome> searched = awaitBatch(current.outcome, subjects, current.first, current.count);
         if (!searched) {
-            stop(RescreenEnding::ServiceDown, outcome_.problem, texts.size() - next);
+            inFlight.clear();  // waits for them; their outcomes are not stored: those subjects stay due
+            stop(RescreenEnding::ServiceDown, outcome_.problem, texts.size() - done);
             return;
         }
-        if (nextCount > 0)
-            pending = ask(next, nextCount);
-        storeBatch(subjects, first, *searched);
-        progress_.recordStarted(int(next), outcome_.due);
-        if (pending.valid() && progress_.stopRequested()) {
-            pending.wait();  // its outcome is not stored: those subjects stay due
+        askMore();
+        storeBatch(subjects, current.first, *searched);
+        progress_.recordStarted(int(done), outcome_.due);
+        if (!inFlight.empty() && progress_.stopRequested()) {
+            inFlight.clear();
             outcome_.problem = progress_.stopReason();
-            stop(RescreenEnding::Interrupted, outcome_.problem, texts.size() - next);
+            stop(RescreenEnding::Interrupted, outcome_.problem, texts.size() - done);
             return;
         }
-        first = next;
-        count = nextCount;
     }
 }
 

@@ -273,10 +273,11 @@ void FA::buttonClick(const QString& key)
     } else if (key == QLatin1String("HEL")) {
         OpenHelp(ctx_, this);
     } else if (key == QLatin1String("ANN")) {
-        // One step back: the detail window gives way to the outcome window, that to the register.
+        // One step back: the detail window gives way to the window it was opened from, the outcome
+        // window and the new hits to the window before them.
         // A copy: closing the window brings another to the front, which changes currentWindow_.
         const QString closing = currentWindow_;
-        if (closing == QLatin1String("FESITO") || closing == QLatin1String("FDETT"))
+        if (closing == QLatin1String("FESITO") || closing == QLatin1String("FDETT") || closing == QLatin1String("FNUOVI"))
             navigator_->closeAndStepBack(closing);
     } else if (key == QLatin1String("ESC")) {
         askAndEnd();

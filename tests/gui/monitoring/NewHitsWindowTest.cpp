@@ -168,9 +168,12 @@ TEST_F(NewHitsDesktop, NoticeAfterTheWelcomeWindowCountsTheSubjectsAndOpensTheWi
     QTest::keyClick(window->LVNuovi, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(frontChild(), frame->operatorRegister());
-    // The menu opens it any time.
+    // The menu opens it any time; the toolbar's "Annulla" closes it too.
     EXPECT_EQ(frame->menuItem(QStringLiteral("NUOVI"))->text(), QStringLiteral("Nuovi riscontri"));
     EXPECT_NE(openFromMenu(), nullptr);
+    frame->toolbarButton(QStringLiteral("ANN"))->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frontChild(), frame->operatorRegister());
 }
 
 TEST_F(NewHitsDesktop, NoticeCanBePutAwayForTheSession)
@@ -353,6 +356,8 @@ TEST_F(NewHitsDesktop, ADecisionThroughTheDialogRemovesItsRowAndIsStored)
 {
     addTheSubjects();
     start();
+    // The outcome of an earlier search in the register: its run is not where these were found.
+    ctx.search.OutcomeRunId = QStringLiteral("10/11/2012 - 09:00:00");
     FNuovi* window = openFromMenu();
     ASSERT_NE(window, nullptr);
     QTreeWidget* grid = window->LVNuovi;
@@ -378,6 +383,7 @@ TEST_F(NewHitsDesktop, ADecisionThroughTheDialogRemovesItsRowAndIsStored)
     EXPECT_EQ(stored->listedName, QStringLiteral("VERDI GIUSEPPE"));
     EXPECT_EQ(stored->searchKind, QStringLiteral("N"));
     EXPECT_EQ(stored->user, LoginName());
+    EXPECT_TRUE(stored->runId.isEmpty()) << stored->runId.toStdString();
 
     // "Da verificare" decides nothing: the hit stays new.
     decideInWindow(window, QStringLiteral("101"), &DecisionDialog::ToVerify, QString());
